@@ -1,5 +1,7 @@
 #include "bookimport.h"
 
+#include "loanhistory.h"
+
 #include "formats/formulaguard.h"
 #include "store/bookfields.h"
 #include "store/connection.h"
@@ -108,8 +110,18 @@ BookImport::BookImport(CsvTable table, const QString &path)
     , m_path(path)
 {
     std::vector<QStringView> headers;
-    for (int c = 0; c < m_table.columnCount(); ++c)
+    QStringList headerTexts;
+    for (int c = 0; c < m_table.columnCount(); ++c) {
         headers.push_back(m_table.header(c));
+        headerTexts << m_table.header(c).toString();
+    }
+    // The loan history's report names books, but is no list of them: each
+    // book stands in it once per loan.
+    if (loanhistory::isReportHeader(headerTexts))
+        throw UserError(QStringLiteral("无法导入文件%1：这是“借阅记录”导出的报表，不是书籍列表。\n"
+                                       "报表中每借阅一次就有一行，导入会使书籍重复；"
+                                       "请导入“导出为CSV文件”所写的书籍文件。")
+                            .arg(describeFile(path)));
     m_ownExport = int(headers.size()) >= bookcolumns::kColumnCount;
     for (int c = 0; m_ownExport && c < bookcolumns::kColumnCount; ++c)
         m_ownExport = headers[size_t(c)].trimmed() == bookfields::caption(bookcolumns::columnName(c));

@@ -44,6 +44,7 @@ Connection &Catalogue::connection() const
     if (!m_connection) {
         m_connection = std::make_unique<Connection>(m_path);
         m_identity = identityOf(m_path);
+        m_historyReady = false;
     }
     return *m_connection;
 }
@@ -70,7 +71,17 @@ Connection &Catalogue::writing()
         Q_EMIT replacedOutside();
         throw UserError(replacedMessage());
     }
-    return connection();
+    Connection &file = connection();
+    if (!m_historyReady) {
+        loanhistory::prepare(file);
+        m_historyReady = true;
+    }
+    return file;
+}
+
+void Catalogue::prepareLoanHistory()
+{
+    writing();
 }
 
 void Catalogue::reload()

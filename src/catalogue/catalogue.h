@@ -5,6 +5,7 @@
 #include "bookrecord.h"
 #include "figures.h"
 #include "importwriter.h"
+#include "loanhistory.h"
 #include "loanlist.h"
 #include "store/cataloguelock.h"
 #include "storedalready.h"
@@ -122,7 +123,8 @@ public:
     Change changeBook(const StoredBook &expected, const BookFields &changed, StoredBook &current);
 
     // Deletes the book; false when it was no longer stored. Announces
-    // bookRemoved either way: its row goes.
+    // bookRemoved either way: its row goes. A book on loan ends its loan in
+    // the loan history, with the note "删除".
     bool removeBook(qint64 id);
 
     // The first stored book a new one with this title, first author and
@@ -238,7 +240,22 @@ public:
     // more (another program deleted it): nothing is written, and bookRemoved
     // tells that its row is to go.
     bool returnFromLoan(qint64 id);
-    // A borrowed book given back leaves the catalogue: removeBook.
+    // A borrowed book given back leaves the catalogue: as removeBook, its
+    // loan ending as returned (no note).
+    bool returnBorrowed(qint64 id);
+
+    // Every loan of the loan history, newest first, days counted to today.
+    std::vector<loanhistory::Entry> loanHistory(QDate today) const;
+    // Undoes 已归还 of a lent book from its loan (see loanhistory::Undo):
+    // the book is lent out again; bookChanged.
+    loanhistory::Undo undoReturn(qint64 loan);
+    // Writes the listed loans as the history's CSV report (see
+    // loanhistory::writeCsv).
+    void exportLoanHistory(const QString &target, const std::vector<loanhistory::Entry> &entries) const;
+    // Adds the loan history to a file that lacks it and may be written (see
+    // loanhistory::prepare); every change prepares it before its first
+    // write too.
+    void prepareLoanHistory();
 
     // --- Transfers and backups ----------------------------------------------
 
@@ -311,4 +328,7 @@ private:
     // under its name.
     mutable std::pair<quint64, quint64> m_identity{0, 0};
     mutable std::unique_ptr<storedalready::Finder> m_finder;
+    // Whether the connection's file was given its loan history.
+    mutable bool m_historyReady = false;
+    bool deleteBook(qint64 id, const QString &note);
 };

@@ -7,6 +7,8 @@
 #include "store/dataset.h"
 #include "store/transaction.h"
 
+#include <QDate>
+
 namespace {
 
 StoredBook storedBook(const Dataset &books, qint64 id)
@@ -64,13 +66,19 @@ qint64 Catalogue::addBook(const BookFields &fields)
     qint64 id = 0;
     {
         Dataset books(writing());
-        ScopedClose closing(books);
-        books.setCommandText(QStringLiteral("select * from book"));
-        books.open();
-        books.append();
-        write(books, fields);
-        books.post();
-        id = books.fieldByName(u"book_id").toLongLong();
+        Transaction whole(writing());
+        {
+            ScopedClose closing(books);
+            books.setCommandText(QStringLiteral("select * from book"));
+            books.open();
+            books.append();
+            write(books, fields);
+            books.post();
+            id = books.fieldByName(u"book_id").toLongLong();
+        }
+        // A book added as lent out or borrowed in begins its loan.
+        loanhistory::follow(writing(), id, {}, QDate::currentDate());
+        whole.commit();
     }
     Q_EMIT bookAdded(id);
     return id;
@@ -90,10 +98,12 @@ Catalogue::Change Catalogue::changeBook(const StoredBook &expected, const BookFi
         if (current != expected && !changed.isEmpty())
             return Change::ChangedMeanwhile;
         if (!changed.isEmpty()) {
+            const loanhistory::State before = loanhistory::stateOf(writing(), expected.id);
             books.edit();
             write(books, changed);
             books.post();
             current = storedBook(books, expected.id);
+            loanhistory::follow(writing(), expected.id, before, QDate::currentDate());
         }
         whole.commit();
     }
@@ -106,13 +116,25 @@ Catalogue::Change Catalogue::changeBook(const StoredBook &expected, const BookFi
 
 bool Catalogue::removeBook(qint64 id)
 {
+    return deleteBook(id, QStringLiteral("删除"));
+}
+
+bool Catalogue::deleteBook(qint64 id, const QString &note)
+{
     bool there = false;
     {
         Dataset books(writing());
-        ScopedClose closing(books);
-        there = bookselect::openByNumber(books, id);
-        if (there)
-            books.deleteRecord();
+        Transaction whole(writing());
+        {
+            ScopedClose closing(books);
+            there = bookselect::openByNumber(books, id);
+            if (there) {
+                const loanhistory::State before = loanhistory::stateOf(writing(), id);
+                books.deleteRecord();
+                loanhistory::follow(writing(), id, before, QDate::currentDate(), note);
+            }
+        }
+        whole.commit();
     }
     Q_EMIT bookRemoved(id);
     return there;

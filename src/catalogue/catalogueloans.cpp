@@ -5,6 +5,7 @@
 #include "store/codes.h"
 #include "store/dataset.h"
 #include "store/datetext.h"
+#include "store/transaction.h"
 
 #include <algorithm>
 
@@ -61,14 +62,20 @@ bool Catalogue::returnFromLoan(qint64 id)
     bool found = false;
     {
         Dataset book(writing());
-        ScopedClose closing(book);
-        found = bookselect::openByNumber(book, id);
-        if (found) {
-            // The one field that makes the book the user's own again.
-            book.edit();
-            book.setFieldByName(u"book_loan", QStringLiteral("1"));
-            book.post();
+        Transaction whole(writing());
+        {
+            ScopedClose closing(book);
+            found = bookselect::openByNumber(book, id);
+            if (found) {
+                const loanhistory::State before = loanhistory::stateOf(writing(), id);
+                // The one field that makes the book the user's own again.
+                book.edit();
+                book.setFieldByName(u"book_loan", QStringLiteral("1"));
+                book.post();
+                loanhistory::follow(writing(), id, before, QDate::currentDate());
+            }
         }
+        whole.commit();
     }
     // A book gone meanwhile loses its row.
     if (found)
@@ -76,4 +83,33 @@ bool Catalogue::returnFromLoan(qint64 id)
     else
         Q_EMIT bookRemoved(id);
     return found;
+}
+
+bool Catalogue::returnBorrowed(qint64 id)
+{
+    return deleteBook(id, QString());
+}
+
+std::vector<loanhistory::Entry> Catalogue::loanHistory(QDate today) const
+{
+    return loanhistory::read(connection(), today);
+}
+
+loanhistory::Undo Catalogue::undoReturn(qint64 loan)
+{
+    qint64 book = 0;
+    loanhistory::Undo undone;
+    {
+        Transaction whole(writing());
+        undone = loanhistory::undoReturn(writing(), loan, book);
+        whole.commit();
+    }
+    if (undone == loanhistory::Undo::Undone)
+        Q_EMIT bookChanged(book);
+    return undone;
+}
+
+void Catalogue::exportLoanHistory(const QString &target, const std::vector<loanhistory::Entry> &entries) const
+{
+    loanhistory::writeCsv(m_path, target, entries);
 }

@@ -1,5 +1,7 @@
 #include "importwriter.h"
 
+#include "loanhistory.h"
+
 #include "store/connection.h"
 #include "store/dataset.h"
 #include "store/transaction.h"
@@ -154,6 +156,21 @@ constexpr size_t at(Target target)
     return size_t(target) - 1;
 }
 
+// The highest book number stored (0 for none; a number that cannot be read
+// counts as none: every book on loan without a loan then gets one, which is
+// right all the same).
+qint64 highestNumber(Connection &connection)
+{
+    sqlite3_stmt *stmt = nullptr;
+    qint64 highest = 0;
+    if (sqlite3_prepare_v2(connection.handle(), "select coalesce(max(book_id), 0) from book", -1, &stmt, nullptr) ==
+            SQLITE_OK &&
+        sqlite3_step(stmt) == SQLITE_ROW)
+        highest = sqlite3_column_int64(stmt, 0);
+    sqlite3_finalize(stmt);
+    return highest;
+}
+
 } // namespace
 
 int Summary::problemCount() const
@@ -257,6 +274,8 @@ Summary write(Connection &connection, const BookImport &books, bool withDuplicat
     NameList authors(connection, dataset, "author", "author_name");
     NameList readers(connection, dataset, "reader", "reader_name");
     Statement insert(connection, insertBook().constData());
+    // The books added get numbers above every number stored so far.
+    const qint64 highest = highestNumber(connection);
 
     BookImport::Book book;
     for (int r = 0; r < records; ++r) {
@@ -279,6 +298,9 @@ Summary write(Connection &connection, const BookImport &books, bool withDuplicat
             return summary; // the transaction rolls back
         }
     }
+    // The books added as lent out or borrowed in begin their loans.
+    loanhistory::prepare(connection);
+    loanhistory::openCurrentLoans(connection, highest);
     const int added = summary.added;
     const auto going = [&] { return !progress || progress(added, total); };
     if (!going() || !many.finish(going)) {

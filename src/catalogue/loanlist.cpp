@@ -1,5 +1,7 @@
 #include "loanlist.h"
 
+#include <QStringList>
+
 #include <algorithm>
 #include <map>
 
@@ -11,7 +13,7 @@ std::vector<Counterparty> byCounterparty(const Lists &lists)
         for (const Loan &loan : *list) {
             Counterparty &c = found[loan.reader];
             c.reader = loan.reader;
-            ++c.books;
+            ++(list == &lists.lentOut ? c.lent : c.borrowed);
             if (loan.dateKnown())
                 c.longestDays = std::max(c.longestDays, loan.days);
         }
@@ -25,10 +27,14 @@ std::vector<Counterparty> byCounterparty(const Lists &lists)
 
 QString summaryLine(const Counterparty &c)
 {
+    QStringList parts;
+    if (c.lent > 0)
+        parts << QStringLiteral("借出 %1 本").arg(c.lent);
+    if (c.borrowed > 0)
+        parts << QStringLiteral("借入 %1 本").arg(c.borrowed);
+    parts << (c.longestDays < 0 ? QStringLiteral("日期未知") : QStringLiteral("最久 %1 天").arg(c.longestDays));
     const QString who = c.reader.isEmpty() ? QStringLiteral("（未填书友）") : c.reader;
-    if (c.longestDays < 0)
-        return QStringLiteral("%1：%2 本，日期未知").arg(who).arg(c.books);
-    return QStringLiteral("%1：%2 本，最久 %3 天").arg(who).arg(c.books).arg(c.longestDays);
+    return who + QStringLiteral("：") + parts.join(QStringLiteral("，"));
 }
 
 } // namespace loanlist

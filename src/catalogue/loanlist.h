@@ -39,17 +39,19 @@ inline bool overdue(const Loan &loan, int limitDays)
 }
 
 // One line per counterparty over both lists, in the order of their names:
-// how many books and the longest time in days (-1 when no book of theirs
-// has a date).
+// how many books lent to them and borrowed from them, and the longest time
+// in days (-1 when no book of theirs has a date).
 struct Counterparty
 {
     QString reader;
-    int books = 0;
+    int lent = 0;
+    int borrowed = 0;
     int longestDays = -1;
 };
 std::vector<Counterparty> byCounterparty(const Lists &lists);
 
-// "张三：3 本，最久 95 天" ("…，日期未知" when no book has a date).
+// "张三：借出 2 本，借入 1 本，最久 151 天" (a kind of which there is none left
+// out; "…，日期未知" when no book has a date).
 QString summaryLine(const Counterparty &counterparty);
 
 } // namespace loanlist

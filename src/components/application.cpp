@@ -149,6 +149,12 @@ void prepareIndexes(Catalogue &catalogue)
         // Every question is still answered without them, only slower; a
         // fault of the file is reported by the first operation, as before.
     }
+    try {
+        // A catalogue of an earlier version is given its loan history now.
+        catalogue.prepareLoanHistory();
+    } catch (const UserError &) {
+        // Tried again by the first change, which reports a fault.
+    }
 }
 
 } // namespace

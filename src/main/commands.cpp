@@ -106,7 +106,8 @@ const std::vector<PopupItem> kPopmenuCate = {
 const std::vector<PopupItem> kPopmenuBooklist = {
     {"N6", u"查看书籍资料", ""},           {"N7", u"", ""},
     {"N8", u"添加新书籍", "meaddbook"},    {"N9", u"修改书籍资料", "meeditbook"},
-    {"N10", u"删除选定书籍", "medelbook"}, {"N11", u"", ""},
+    {"N10", u"删除选定书籍", "medelbook"}, {"N13", u"借阅记录", ""},
+    {"N11", u"", ""},
     {"N12", u"关闭分类栏", "mvtreelist"},
 };
 

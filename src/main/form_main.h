@@ -114,6 +114,8 @@ public:
     void exportCsv();
     void importCsv();
     void showLoanOverview();
+    // 借阅一览 on the loan history of the selected book.
+    void showLoanHistoryOfSelected();
     void showCharts();
     // The data file, help and password. Restoring a backup starts the
     // restore program and closes this window.

@@ -7,14 +7,18 @@
 #include "components/booklistview.h"
 #include "components/guard.h"
 #include "components/messages.h"
+#include "store/bookrow.h"
 #include "stats/form_loans.h"
 
 #include <QAction>
+#include <QMenu>
 #include <QTreeWidget>
 
 void MainWindow::wireLoanCommands()
 {
     guard::connect(action("msloans"), &QAction::triggered, this, &MainWindow::showLoanOverview);
+    QAction *history = popmenu_booklist()->findChild<QAction *>(QStringLiteral("N13"));
+    guard::connect(history, &QAction::triggered, this, &MainWindow::showLoanHistoryOfSelected);
 }
 
 void MainWindow::showLoanOverview()
@@ -23,6 +27,21 @@ void MainWindow::showLoanOverview()
     LoanOverviewDialog window(this);
     window.setCatalogue(m_catalogue);
     window.setCatalogueView(this);
+    window.showModal();
+}
+
+void MainWindow::showLoanHistoryOfSelected()
+{
+    const QString number = selectedBookNumber();
+    if (number.isEmpty()) {
+        msg::plain(this, QStringLiteral("请先选择一本书。"));
+        return;
+    }
+    const int row = listview_main->model()->rowOfNumber(number);
+    LoanOverviewDialog window(this);
+    window.setCatalogue(m_catalogue);
+    window.setCatalogueView(this);
+    window.showHistoryOf(number.toLongLong(), listview_main->model()->cell(row, bookrow::Title));
     window.showModal();
 }
 

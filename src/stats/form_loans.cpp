@@ -6,6 +6,7 @@
 #include "components/filedialog.h"
 #include "components/guard.h"
 #include "components/messages.h"
+#include "loanhistorypage.h"
 #include "store/programfolder.h"
 
 #include <QComboBox>
@@ -17,6 +18,7 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QSpinBox>
+#include <QTabWidget>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -74,7 +76,18 @@ LoanOverviewDialog::LoanOverviewDialog(QWidget *parent)
     setWindowIcon(QIcon(QStringLiteral(":/icons/main/28.png")));
     resize(760, 620);
 
-    auto *layout = new QVBoxLayout(this);
+    // The loans out and in now on the first page, every loan there has
+    // been on the second.
+    auto *outer = new QVBoxLayout(this);
+    m_tabs = new QTabWidget(this);
+    m_tabs->setObjectName(QStringLiteral("tab_loans"));
+    auto *current = new QWidget(m_tabs);
+    current->setObjectName(QStringLiteral("page_current"));
+    auto *layout = new QVBoxLayout(current);
+    m_history = new LoanHistoryPage(m_tabs);
+    m_tabs->addTab(current, QStringLiteral("借阅中(&N)"));
+    m_tabs->addTab(m_history, QStringLiteral("借阅记录(&J)"));
+    outer->addWidget(m_tabs);
     auto *top = new QHBoxLayout;
     auto *readerCaption = new QLabel(QStringLiteral("书友(&R)："), this);
     m_readerFilter = new QComboBox(this);
@@ -118,8 +131,11 @@ LoanOverviewDialog::LoanOverviewDialog(QWidget *parent)
     buttons->addWidget(m_returnedButton);
     buttons->addWidget(m_saveCsvButton);
     buttons->addStretch();
-    buttons->addWidget(m_closeButton);
     layout->addLayout(buttons);
+    auto *closing = new QHBoxLayout;
+    closing->addStretch();
+    closing->addWidget(m_closeButton);
+    outer->addLayout(closing);
 
     m_warnDays->setValue(warnDays());
     guard::connect(m_returnedButton, &QPushButton::clicked, this, &LoanOverviewDialog::endSelectedLoan);
@@ -133,6 +149,7 @@ LoanOverviewDialog::LoanOverviewDialog(QWidget *parent)
                 [this](QTreeWidgetItem *item) { guard::run(this, [&] { openBook(item); }); });
     }
     m_returnedButton->setEnabled(false);
+    connect(m_history, &LoanHistoryPage::booksChanged, this, [this] { guard::run(this, [&] { readLoans(); }); });
 }
 
 void LoanOverviewDialog::setToday(QDate day)
@@ -152,12 +169,20 @@ int LoanOverviewDialog::warnDays()
 
 void LoanOverviewDialog::FormShow()
 {
+    m_history->setCatalogue(&catalogue(), &catalogueView());
     readLoans();
+}
+
+void LoanOverviewDialog::showHistoryOf(qint64 book, const QString &title)
+{
+    m_history->showBook(book, title);
+    m_tabs->setCurrentWidget(m_history);
 }
 
 void LoanOverviewDialog::readLoans()
 {
     m_lists = catalogue().loanLists(today());
+    m_history->read(today());
     // The book friends of both lists; the one chosen stays chosen.
     const QString chosen = m_readerFilter->currentIndex() > 0 ? m_readerFilter->currentData().toString() : QString();
     QSignalBlocker quiet(m_readerFilter);
@@ -246,13 +271,14 @@ void LoanOverviewDialog::endSelectedLoan()
     const QString number = item->data(Title, Qt::UserRole).toString();
     const QString title = item->text(Title);
     if (!lent && !msg::questionZh(this, QStringLiteral("借入的《%1》（编号：%2）已经还给%3了吗？\n"
-                                                     "还回的书将从数据文件中删除。")
+                                                     "还回的书将从数据文件中删除；"
+                                                     "它的借阅记录会保留，仍写着它的书名。")
                                           .arg(title, number, shownReader(item->text(Reader)))))
         return;
     const qint64 id = number.toLongLong();
     // Either way the main window follows the catalogue's signal: the row is
     // rewritten, or goes when the book is gone.
-    const bool found = lent ? catalogue().returnFromLoan(id) : catalogue().removeBook(id);
+    const bool found = lent ? catalogue().returnFromLoan(id) : catalogue().returnBorrowed(id);
     if (!found)
         msg::plain(this, QStringLiteral("编号为 %1 的书籍已不在数据文件中。").arg(number));
     readLoans();

@@ -116,9 +116,9 @@ private Q_SLOTS:
             auto *readers = fixture::child<QListWidget>(d, "listview_readers");
             for (int i = 0; i < readers->count(); ++i)
                 summary << readers->item(i)->text();
-            QVERIFY(summary.contains(QStringLiteral("张三：2 本，最久 151 天")));
-            QVERIFY(summary.contains(QStringLiteral("王五：2 本，最久 106 天")));
-            QVERIFY(summary.contains(QStringLiteral("赵六：1 本，日期未知")));
+            QVERIFY(summary.contains(QStringLiteral("张三：借出 2 本，最久 151 天")));
+            QVERIFY(summary.contains(QStringLiteral("王五：借入 2 本，最久 106 天")));
+            QVERIFY(summary.contains(QStringLiteral("赵六：借出 1 本，日期未知")));
             QCOMPARE(summary.size(), 4);
 
             // The filter, then the limit, which is kept for the next time.
@@ -344,7 +344,7 @@ private Q_SLOTS:
             QCOMPARE(rows(d, "listview_borrowed"), QStringList());
             auto *readers = fixture::child<QListWidget>(d, "listview_readers");
             QCOMPARE(readers->count(), 1);
-            QCOMPARE(readers->item(0)->text(), QStringLiteral("张三：1 本，最久 151 天"));
+            QCOMPARE(readers->item(0)->text(), QStringLiteral("张三：借出 1 本，最久 151 天"));
         });
         QStringList listed;
         BookListModel *model = form_main->listview_main->model();

@@ -215,9 +215,10 @@ private Q_SLOTS:
         QCOMPARE(entries(form_main->popmenu_cate()->actions(), false),
                  (QStringList{"添加新类别", "修改类别", "删除类别", "-", "关闭分类栏"}));
         QCOMPARE(entries(form_main->popmenu_booklist()->actions(), false),
-                 (QStringList{"查看书籍资料", "-", "添加新书籍", "修改书籍资料", "删除选定书籍", "-", "关闭分类栏"}));
+                 (QStringList{"查看书籍资料", "-", "添加新书籍", "修改书籍资料", "删除选定书籍", "借阅记录", "-",
+                              "关闭分类栏"}));
         QCOMPARE(entries(form_main->popmenu_booklist()->actions(), true),
-                 (QStringList{"N6", "N7", "N8", "N9", "N10", "N11", "N12"}));
+                 (QStringList{"N6", "N7", "N8", "N9", "N10", "N13", "N11", "N12"}));
     }
 
     void categoryBarToggles()

@@ -7,6 +7,7 @@
 #include "main/form_main.h"
 #include "stats/form_loans.h"
 #include "store/bookrow.h"
+#include "store/datetext.h"
 #include "store/isbn.h"
 #include "support/guitest.h"
 
@@ -18,10 +19,13 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMap>
+#include <QMenu>
 #include <QPushButton>
 #include <QSettings>
 #include <QSpinBox>
 #include <QStandardPaths>
+#include <QTabWidget>
+#include <QTreeView>
 #include <QTreeWidget>
 #include <QtTest>
 
@@ -173,6 +177,107 @@ private Q_SLOTS:
         QCOMPARE(listedLoan(QStringLiteral("1")), QStringLiteral("自己拥有"));
         QCOMPARE(listedLoan(QStringLiteral("4")), QStringLiteral("<none>"));
         QCOMPARE(query(QStringLiteral("select count(*) from book")).value(0), QStringLiteral("8"));
+    }
+
+    // 借阅记录: years of loans, newest first, with their days; the filters
+    // and the friends' totals; 撤销归还 of a returned lent book, refused for
+    // one lent again since; the book list's pop-up menu opening one book's
+    // loans.
+    void historyListsEveryLoanAndUndoesAReturn()
+    {
+        seed(QStringLiteral(
+            "insert into book (book_id, book_name, book_author, book_loan, book_reader, book_loand) values "
+            "(1, '甲', '作者甲', 3, '张三', '2026-01-01'), (2, '乙', '作者乙', 1, '李四', '2025-03-01');"
+            "insert into loan_history (book_id, book_name, book_author, loan_kind, loan_reader, loan_start, "
+            "loan_end, loan_note) values "
+            "(2, '乙', '作者乙', 3, '张三', '2024-01-01', '2024-01-31', NULL),"
+            "(3, '丙', '作者丙', 2, '王五', '2024-05-01', '2024-06-01', NULL),"
+            "(2, '乙', '作者乙', 3, '李四', '2025-03-01', '2025-04-10', NULL),"
+            "(1, '甲', '作者甲', 3, '张三', '2026-01-01', NULL, NULL)"));
+        Tform_loans::setToday(QDate(2026, 6, 1));
+        start();
+        const auto historyRows = [](QDialog *d) {
+            auto *view = fixture::child<QTreeView>(d, "listview_history");
+            QStringList out;
+            for (int r = 0; r < view->model()->rowCount(); ++r) {
+                QStringList cells;
+                for (const int c : {0, 3, 4, 6, 7})
+                    cells << view->model()->index(r, c).data().toString();
+                out << cells.join(QLatin1Char(' '));
+            }
+            return out;
+        };
+        const auto totals = [](QDialog *d) {
+            auto *list = fixture::child<QListWidget>(d, "listview_historyreaders");
+            QStringList out;
+            for (int i = 0; i < list->count(); ++i)
+                out << list->item(i)->text();
+            return out;
+        };
+        const auto select = [](QDialog *d, int row) {
+            auto *view = fixture::child<QTreeView>(d, "listview_history");
+            view->setCurrentIndex(view->model()->index(row, 0));
+        };
+        fixture::runDialog(form_main->action("msloans"), [&](QDialog *d) {
+            auto *tabs = fixture::child<QTabWidget>(d, "tab_loans");
+            QCOMPARE(tabs->currentIndex(), 0);
+            tabs->setCurrentIndex(1);
+            const QString ended2025 = datetext::format(QDate(2025, 4, 10));
+            QCOMPARE(historyRows(d), (QStringList{"甲 借出 张三 （未还） 151", "乙 借出 李四 " + ended2025 + " 40",
+                                                  "丙 借入 王五 " + datetext::format(QDate(2024, 6, 1)) + " 31",
+                                                  "乙 借出 张三 " + datetext::format(QDate(2024, 1, 31)) + " 30"}));
+            QCOMPARE(totals(d), (QStringList{"张三：借出 2 次，共 181 天", "李四：借出 1 次，共 40 天",
+                                             "王五：借入 1 次，共 31 天"}));
+            QCOMPARE(fixture::child<QLabel>(d, "label_history")->text(),
+                     QStringLiteral("借阅记录（4 次，其中 1 次尚未归还）："));
+
+            auto *year = fixture::child<QComboBox>(d, "combo_historyyear");
+            year->setCurrentIndex(year->findText(QStringLiteral("2025年")));
+            QCOMPARE(historyRows(d), QStringList{"乙 借出 李四 " + ended2025 + " 40"});
+            year->setCurrentIndex(0);
+            auto *reader = fixture::child<QComboBox>(d, "combo_historyreader");
+            reader->setCurrentIndex(reader->findText(QStringLiteral("张三")));
+            QCOMPARE(historyRows(d).size(), 2);
+            reader->setCurrentIndex(0);
+            fixture::type(fixture::child<QLineEdit>(d, "edit_historybook"), QStringLiteral("作者丙"));
+            QCOMPARE(historyRows(d).size(), 1);
+            fixture::child<QLineEdit>(d, "edit_historybook")->clear();
+
+            // The older return of 乙 cannot be undone: it was lent since.
+            auto *undo = fixture::child<QPushButton>(d, "button_undoreturn");
+            select(d, 0);
+            QVERIFY(!undo->isEnabled()); // an open loan
+            select(d, 3);
+            QVERIFY(undo->isEnabled());
+            QTest::mouseClick(undo, Qt::LeftButton);
+            QList<msg::Shown> shown = msg::takeShown();
+            QCOMPARE(shown.size(), 1);
+            QVERIFY2(shown[0].text.contains(QStringLiteral("又借出或借入过")), qPrintable(shown[0].text));
+            QCOMPARE(listedLoan(QStringLiteral("2")), QStringLiteral("自己拥有"));
+
+            select(d, 1);
+            QTest::mouseClick(undo, Qt::LeftButton);
+            shown = msg::takeShown();
+            QCOMPARE(shown.size(), 1);
+            QVERIFY2(shown[0].text.contains(QStringLiteral("已重新成为已借出")), qPrintable(shown[0].text));
+            QCOMPARE(query(QStringLiteral("select book_loan || book_reader || book_loand from book where book_id = 2")),
+                     QStringList{"3李四2025-03-01"});
+            QCOMPARE(listedLoan(QStringLiteral("2")), QStringLiteral("已借出"));
+            QCOMPARE(historyRows(d).value(1), QStringLiteral("乙 借出 李四 （未还） 457"));
+            // The first page follows.
+            QCOMPARE(rows(d, "listview_lentout"), (QStringList{"乙 457!", "甲 151!"}));
+        });
+
+        // One book's loans, from the book list.
+        form_main->listview_main->selectRow(form_main->listview_main->model()->rowOfNumber(QStringLiteral("2")));
+        QAction *history = form_main->popmenu_booklist()->findChild<QAction *>(QStringLiteral("N13"));
+        fixture::runDialog(history, [&](QDialog *d) {
+            QCOMPARE(fixture::child<QTabWidget>(d, "tab_loans")->currentIndex(), 1);
+            QCOMPARE(historyRows(d).size(), 2);
+            QVERIFY(fixture::child<QLabel>(d, "label_historybook")->text().contains(QStringLiteral("《乙》")));
+            QTest::mouseClick(fixture::child<QPushButton>(d, "button_allbooks"), Qt::LeftButton);
+            QCOMPARE(historyRows(d).size(), 4);
+        });
     }
 
     // A book another program deleted while the overview was open: "已归还"

@@ -1,3 +1,4 @@
+#include "app/pdfcommand.h"
 #include "app/windows.h"
 #include "catalogue/catalogue.h"
 #include "catalogue/csvcommand.h"
@@ -12,6 +13,7 @@
 #include <QApplication>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 
@@ -22,11 +24,12 @@ bool isCsvCommand(const app::CommandLine &line)
     return line.action == app::CommandLine::Action::ExportCsv || line.action == app::CommandLine::Action::ImportCsv;
 }
 
-// --export-csv and --import-csv: the same catalogue the windows would open,
-// without a window and so without a display. The catalogue must exist: the
-// commands make none (an installed program's user's catalogue is made by
-// the program's first start). Runs with the application object made.
-int runCsvCommand(const app::CommandLine &line)
+// --export-csv, --import-csv and --export-pdf: the same catalogue the
+// windows would open, without a window and so without a display. The
+// catalogue must exist: the commands make none (an installed program's
+// user's catalogue is made by the program's first start). Runs with the
+// application object made.
+int runCommand(const app::CommandLine &line)
 {
     QString dataFile;
     try {
@@ -40,6 +43,9 @@ int runCsvCommand(const app::CommandLine &line)
         return 1;
     }
     Catalogue catalogue(dataFile);
+    if (line.action == app::CommandLine::Action::ExportPdf)
+        return pdfcommand::exportPdf(catalogue, line.pdfFile,
+                                     {line.inCategory, line.category, line.sortColumn, line.sortAscending});
     if (line.action == app::CommandLine::Action::ExportCsv)
         return csvcommand::exportBooks(catalogue, line.csvFile);
     ImportOptions options = line.import;
@@ -60,15 +66,31 @@ int main(int argc, char *argv[])
     }
     if (isCsvCommand(asked)) {
         QCoreApplication core(argc, argv);
-        return runCsvCommand(asked);
+        return runCommand(asked);
     }
+    // The PDF file is drawn with the windows' fonts, on no screen; a
+    // mistake on its command line is told there too.
+    const QStringList arguments = app::argumentList(argc, argv);
+    if (asked.action == app::CommandLine::Action::ExportPdf ||
+        std::any_of(arguments.begin(), arguments.end(),
+                    [](const QString &a) { return a.startsWith(QLatin1String("--export-pdf")); }))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
 
     QApplication application(argc, argv);
     // Qt has taken its own options (-platform, -style, ...) out by now.
     const app::CommandLine line = app::parseCommandLine(application.arguments(), app::Program::Quillmere);
     // A command line with Qt's own options in it is read here.
     if (isCsvCommand(line))
-        return runCsvCommand(line);
+        return runCommand(line);
+    if (line.action == app::CommandLine::Action::ExportPdf) {
+        try {
+            app::setup(application);
+        } catch (const std::exception &e) {
+            std::fprintf(stderr, "quillmere: %s\n", e.what());
+            return 1;
+        }
+        return runCommand(line);
+    }
     if (line.action != app::CommandLine::Action::Run) {
         std::fputs(qPrintable(line.text), stderr);
         return 2;

@@ -1,6 +1,7 @@
 #include "commandline.h"
 
 #include "components/apptitle.h"
+#include "print/reportcolumns.h"
 
 #include <QCommandLineParser>
 
@@ -54,7 +55,12 @@ QString helpText(Program program)
                           "                    不用时这样的日期留空。\n"
                           "    --duplicates <做法>  skip（默认）：数据文件中已有的书不导入；import：也导入。\n"
                           "    --dry-run       只显示将导入什么和每一个有问题的行，不写入数据文件。\n"
-                          "                    这两个命令使用同一个数据文件（可以和 --data 一起用），\n"
+                          "  --export-pdf <文件>  不打开窗口，把书籍列表打印到这个PDF文件（默认的栏目，\n"
+                          "                    纵向的A4纸）。和它一起可以用：\n"
+                          "    --category <分类>  只打印这个分类的书籍。\n"
+                          "    --sort <栏目>   按这一栏排序（例如 --sort 书名），栏目前加“-”为降序\n"
+                          "                    （--sort -价格）；不用时按程序启动时列表的顺序。\n"
+                          "                    这三个命令使用同一个数据文件（可以和 --data 一起用），\n"
                           "                    完成后显示一行小结，拒绝或失败时退出状态为1。\n")
         .arg(title());
 }
@@ -67,7 +73,9 @@ QString missingValue(const QString &optionOrError)
         if (optionOrError.contains(QLatin1String(name)))
             return QStringLiteral("选项“--%1”后面缺少CSV文件的名称。").arg(QLatin1String(name));
     }
-    for (const char *name : {"map", "encoding", "delimiter", "date-order", "duplicates"}) {
+    if (optionOrError.contains(QLatin1String("export-pdf")))
+        return QStringLiteral("选项“--export-pdf”后面缺少PDF文件的名称。");
+    for (const char *name : {"map", "encoding", "delimiter", "date-order", "duplicates", "category", "sort"}) {
         if (optionOrError.contains(QLatin1String(name)))
             return QStringLiteral("选项“--%1”后面缺少它的值。").arg(QLatin1String(name));
     }
@@ -128,6 +136,23 @@ QString readImportChoices(const QCommandLineParser &parser, const QCommandLineOp
     return QString();
 }
 
+// The column of --sort: a header of the printed list or of the book list,
+// or its number; "-" before it sorts descending. The problem in words, ""
+// when there is none.
+QString readSort(const QString &value, CommandLine &out)
+{
+    QString name = value.trimmed();
+    out.sortAscending = !name.startsWith(QLatin1Char('-'));
+    if (!out.sortAscending)
+        name = name.mid(1);
+    const std::optional<reportcolumns::Column> column = reportcolumns::named(name);
+    if (!column)
+        return QStringLiteral("“--sort %1”无法识别：栏目可以是 %2，前面加“-”为降序。")
+            .arg(value, reportcolumns::headers().join(QStringLiteral("、")));
+    out.sortColumn = reportcolumns::listColumn(*column);
+    return QString();
+}
+
 QString programName(Program program)
 {
     return program == Program::Restore ? QStringLiteral("qmrestore") : QStringLiteral("quillmere");
@@ -154,6 +179,9 @@ CommandLine parseCommandLine(const QStringList &arguments, Program program)
     const QCommandLineOption duplicates(QStringLiteral("duplicates"), QString(), QStringLiteral("choice"));
     const QCommandLineOption dryRun(QStringLiteral("dry-run"), QString());
     const QCommandLineOption forceUnlock(QStringLiteral("force-unlock"), QString());
+    const QCommandLineOption exportPdf(QStringLiteral("export-pdf"), QString(), QStringLiteral("file"));
+    const QCommandLineOption category(QStringLiteral("category"), QString(), QStringLiteral("name"));
+    const QCommandLineOption sort(QStringLiteral("sort"), QString(), QStringLiteral("column"));
     const std::initializer_list<const QCommandLineOption *> importChoices{&map,       &encoding,   &delimiter,
                                                                           &dateOrder, &duplicates, &dryRun};
     if (program == Program::Quillmere) {
@@ -162,6 +190,9 @@ CommandLine parseCommandLine(const QStringList &arguments, Program program)
         for (const QCommandLineOption *choice : importChoices)
             parser.addOption(*choice);
         parser.addOption(forceUnlock);
+        parser.addOption(exportPdf);
+        parser.addOption(category);
+        parser.addOption(sort);
     }
     const bool parsed = parser.parse(arguments);
 
@@ -193,15 +224,19 @@ CommandLine parseCommandLine(const QStringList &arguments, Program program)
                       .arg(parser.positionalArguments().first());
     } else if (parser.isSet(data) && parser.value(data).isEmpty()) {
         problem = missingValue(QStringLiteral("data"));
-    } else if (parser.isSet(exportCsv) && parser.isSet(importCsv)) {
-        problem = QStringLiteral("“--export-csv”和“--import-csv”一次只能用一个。");
-    } else if (parser.isSet(exportCsv) && parser.isSet(forceUnlock)) {
-        problem =
-            QStringLiteral("“--export-csv”只读数据文件，不用它的锁：“--force-unlock”只能在启动程序或者导入时用。");
+    } else if (int(parser.isSet(exportCsv)) + int(parser.isSet(importCsv)) + int(parser.isSet(exportPdf)) > 1) {
+        problem = QStringLiteral("“--export-csv”、“--import-csv”和“--export-pdf”一次只能用一个。");
+    } else if ((parser.isSet(exportCsv) || parser.isSet(exportPdf)) && parser.isSet(forceUnlock)) {
+        problem = QStringLiteral("“--%1”只读数据文件，不用它的锁：“--force-unlock”只能在启动程序或者导入时用。")
+                      .arg(parser.isSet(exportCsv) ? QStringLiteral("export-csv") : QStringLiteral("export-pdf"));
     } else {
-        for (const QCommandLineOption *csv : {&exportCsv, &importCsv}) {
-            if (parser.isSet(*csv) && parser.value(*csv).isEmpty())
-                problem = missingValue(csv->names().first());
+        for (const QCommandLineOption *file : {&exportCsv, &importCsv, &exportPdf}) {
+            if (parser.isSet(*file) && parser.value(*file).isEmpty())
+                problem = missingValue(file->names().first());
+        }
+        for (const QCommandLineOption *choice : {&category, &sort}) {
+            if (problem.isEmpty() && parser.isSet(*choice) && !parser.isSet(exportPdf))
+                problem = QStringLiteral("选项“--%1”只能和“--export-pdf”一起用。").arg(choice->names().first());
         }
         for (const QCommandLineOption *choice : importChoices) {
             if (problem.isEmpty() && parser.isSet(*choice) && !parser.isSet(importCsv))
@@ -211,6 +246,8 @@ CommandLine parseCommandLine(const QStringList &arguments, Program program)
     ImportOptions import;
     if (problem.isEmpty() && parser.isSet(importCsv))
         problem = readImportChoices(parser, map, encoding, delimiter, dateOrder, duplicates, dryRun, import);
+    if (problem.isEmpty() && parser.isSet(sort))
+        problem = readSort(parser.value(sort), line);
     if (!problem.isEmpty()) {
         line.action = CommandLine::Action::Invalid;
         line.text = QStringLiteral("%1: %2\n用 %1 --help 可以看到全部选项。\n").arg(name, problem);
@@ -225,6 +262,11 @@ CommandLine parseCommandLine(const QStringList &arguments, Program program)
         line.action = CommandLine::Action::ImportCsv;
         line.csvFile = parser.value(importCsv);
         line.import = import;
+    } else if (parser.isSet(exportPdf)) {
+        line.action = CommandLine::Action::ExportPdf;
+        line.pdfFile = parser.value(exportPdf);
+        line.inCategory = parser.isSet(category);
+        line.category = parser.value(category);
     }
     return line;
 }

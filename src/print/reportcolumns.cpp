@@ -32,7 +32,7 @@ constexpr std::array<Info, kCount> kColumns{{
     {u"购买日期", bookrow::BuyDate, u"0000/00/00", 0, false},
     {u"价格", bookrow::Price, u"0000.00", 0, true},
     {u"喜爱程度", bookrow::Rating, u"非常喜欢", 0, false},
-    {u"借阅状态", bookrow::Loan, u"", 1.5, false},
+    {u"借阅状态", bookrow::Loan, u"", 1.7, false},
     {u"是否已读", bookrow::Read, u"未读", 0, false},
     {u"关系人", bookrow::Counterpart, u"", 0.8, false},
     {u"编号", bookrow::Number, u"000000", 0, true},

@@ -746,7 +746,7 @@ private Q_SLOTS:
             if (!section.contains(name))
                 missing << name;
         }
-        QCOMPARE(listed.size(), 12);
+        QCOMPARE(listed.size(), 15);
         QVERIFY2(missing.isEmpty(), qPrintable(missing.join(QStringLiteral(", "))));
         QVERIFY(section.contains(QStringLiteral("~/.local/share/Quillmere/data.qmd")));
     }

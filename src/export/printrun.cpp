@@ -12,6 +12,8 @@
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 
+#include <algorithm>
+
 namespace printrun {
 namespace {
 
@@ -47,6 +49,9 @@ void printBooks(QWidget *parent, const BookListModel &model, const ReportHeading
     QPrintPreviewDialog preview(&printer, parent);
     preview.setObjectName(QStringLiteral("preview_print"));
     preview.setWindowTitle(QStringLiteral("打印预览"));
+    // Large enough to read a page.
+    if (parent)
+        preview.resize(std::max(800, parent->width() * 4 / 5), std::max(600, parent->height() * 9 / 10));
     // Drawn for the preview, again when the user turns the paper, and once
     // more onto the printer.
     QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview, [&](QPrinter *target) {

@@ -14,6 +14,7 @@
 #include "report.h"
 #include "runs.h"
 #include "seed.h"
+#include "session.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -134,6 +135,8 @@ int main(int argc, char *argv[])
     // Starting a program whose memory is measured: nothing else first.
     if (argc > 1 && std::strcmp(argv[1], childrun::kLaunchOption) == 0)
         return childrun::launch(argc, argv);
+    if (argc == 4 && std::strcmp(argv[1], session::kPdfFloorOption) == 0)
+        return session::pdfFloorProcess(argc, argv);
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
             usage();

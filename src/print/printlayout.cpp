@@ -80,7 +80,8 @@ void PrintLayout::setUp(QPagedPaintDevice &device)
     m_subtitle = reportfont::font(kSubtitlePoints);
     m_footer = reportfont::font(kFooterPoints);
 
-    const QFontMetricsF body(m_body, &device);
+    m_metrics.emplace(m_body, &device);
+    const QFontMetricsF &body = *m_metrics;
     m_line = std::max(body.lineSpacing(), QFontMetricsF(m_bold, &device).lineSpacing());
     m_ascent = body.ascent();
     // No character is wider than this: a text of n characters within n
@@ -207,7 +208,7 @@ PrintLayout::Wrapped PrintLayout::wrap(const QString &text, double width) const
     const bool cut = out.lines.size() == size_t(m_mostLines) && layout.lineCount() > m_mostLines;
     layout.endLayout();
     if (cut)
-        out.lines.back() = QFontMetricsF(m_body, m_device).elidedText(text.mid(lastStart), Qt::ElideRight, inner);
+        out.lines.back() = m_metrics->elidedText(text.mid(lastStart), Qt::ElideRight, inner);
     if (out.lines.empty())
         out.lines.emplace_back();
     return out;
@@ -218,7 +219,7 @@ int PrintLayout::linesOf(const QString &text, double width) const
     const double inner = width - 2 * m_pad;
     if (text.size() * m_maxAdvance <= inner)
         return 1;
-    if (QFontMetricsF(m_body, m_device).horizontalAdvance(text) <= inner)
+    if (m_metrics->horizontalAdvance(text) <= inner)
         return 1;
     return int(wrap(text, width).lines.size());
 }
@@ -264,8 +265,7 @@ void PrintLayout::paginate()
         }
         y += h;
     }
-    const QFontMetricsF body(m_body, m_device);
-    const int totalLines = body.horizontalAdvance(totalText()) <= m_width ? 1 : 2;
+    const int totalLines = m_metrics->horizontalAdvance(totalText()) <= m_width ? 1 : 2;
     m_totalHeight = m_gap + totalLines * m_line;
     if (y + m_totalHeight > bottom) {
         m_pageStarts.push_back(rows);
@@ -373,15 +373,17 @@ double PrintLayout::drawRow(QPainter &painter, int row, double y)
         painter.fillRect(QRectF(0, y, tableWidth, h),
                          mark == reportcolumns::Mark::BorrowedIn ? kBorrowedTint : kLentTint);
     painter.setPen(Qt::black);
-    const QFontMetricsF body(m_body, m_device);
+    const QFontMetricsF &body = *m_metrics;
     const double baseline = y + kCellPadding * m_unit + m_ascent;
+    // A row of one line was measured to fit: no cell of it wraps.
+    const bool oneLine = m_lines[size_t(row)] == 1;
     for (const Column &c : m_columns) {
         const QString t = text(row, c, mark);
         if (t.isEmpty())
             continue;
         const double inner = c.width - 2 * m_pad;
         double advance = -1;
-        if (c.right || t.size() * m_maxAdvance > inner)
+        if (c.right || (!oneLine && t.size() * m_maxAdvance > inner))
             advance = body.horizontalAdvance(t);
         if (advance <= inner) {
             const double x = c.right ? c.x + c.width - m_pad - advance : c.x + m_pad;

@@ -6,10 +6,12 @@
 #include "catalogue/money.h"
 
 #include <QFont>
+#include <QFontMetricsF>
 #include <QPageLayout>
 #include <QString>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 class QPagedPaintDevice;
@@ -105,6 +107,7 @@ private:
     double m_width = 0, m_height = 0;
     double m_unit = 1; // device units per point
     QFont m_body, m_bold, m_title, m_subtitle, m_footer;
+    std::optional<QFontMetricsF> m_metrics; // of m_body on the device
     double m_line = 0, m_ascent = 0, m_maxAdvance = 0;
     double m_pad = 0, m_gap = 0;
     double m_titleHeight = 0, m_headerHeight = 0, m_footerHeight = 0, m_totalHeight = 0;

@@ -264,6 +264,24 @@ void PrintTest::chosenColumnsArePrinted()
     });
 }
 
+void PrintTest::textLongerThanAPageEndsOnItsPage()
+{
+    // 20,000 characters: more than a page of its column holds.
+    seed(QStringLiteral("insert into book (book_name, book_loan) values ('第一本', 1), "
+                        "(replace(hex(zeroblob(10000)), '0', '长'), 1), ('最后一本', 1)"));
+    start();
+    const QString path = folder->path() + QStringLiteral("books.pdf");
+    savePdf(path);
+    QVERIFY(msg::takeShown().isEmpty());
+    const QStringList pages = pdfPages(path);
+    QVERIFY2(pages.size() <= 3, qPrintable(QString::number(pages.size())));
+    const QString text = pages.join(QString());
+    QVERIFY(text.contains(QStringLiteral("第一本")) && text.contains(QStringLiteral("最后一本")));
+    QVERIFY2(text.contains(QStringLiteral("长…")), qPrintable(text.left(400)));
+    QVERIFY(text.count(QStringLiteral("长")) < 20000);
+    QVERIFY(text.contains(QStringLiteral("共 3 本，")));
+}
+
 void PrintTest::cancelLeavesNoFile()
 {
     seedNumbered(3000);

@@ -59,6 +59,7 @@ private Q_SLOTS:
     void pdfFollowsTheList_data();
     void pdfFollowsTheList();
     void chosenColumnsArePrinted();
+    void textLongerThanAPageEndsOnItsPage();
     void cancelLeavesNoFile();
     void failureNamesTheFile_data();
     void failureNamesTheFile();

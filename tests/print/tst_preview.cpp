@@ -4,6 +4,8 @@
 #include "components/messages.h"
 #include "main/form_main.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QDialog>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
@@ -53,4 +55,26 @@ void PrintTest::previewShowsThePagesAndPrints()
     QCOMPARE(titles.size(), 150);
     QCOMPARE(titles.first(), QStringLiteral("book 0001"));
     QCOMPARE(titles.last(), QStringLiteral("book 0150"));
+}
+
+void PrintTest::cancelClosesThePreview()
+{
+    seedNumbered(3000);
+    start();
+    bool cancelled = false;
+    fixture::runDialog(form_main->action("mfprint"), [&](QDialog *dialog) {
+        // The pages of a large list are drawn for the preview under a
+        // progress window; "取消" there closes the preview.
+        fixture::onNextModal([&](QDialog *progress) {
+            cancelled = progress->inherits("QProgressDialog");
+            QTest::mouseClick(progress->findChild<QAbstractButton *>(), Qt::LeftButton);
+        });
+        QTest::mouseClick(fixture::child<QPushButton>(dialog, "button_ok"), Qt::LeftButton);
+    });
+    QVERIFY(cancelled);
+    QVERIFY(msg::takeShown().isEmpty());
+    QCOMPARE(QApplication::activeModalWidget(), nullptr);
+    for (QWidget *window : QApplication::topLevelWidgets())
+        QVERIFY2(!window->isVisible() || window->objectName() != QLatin1String("preview_print"),
+                 "the preview is still shown");
 }

@@ -66,6 +66,7 @@ private Q_SLOTS:
 
     // tst_preview.cpp
     void previewShowsThePagesAndPrints();
+    void cancelClosesThePreview();
 
     // tst_command.cpp
     void commandLineWritesThePdf_data();

@@ -13,7 +13,6 @@
 #include <QApplication>
 #include <QFileInfo>
 
-#include <algorithm>
 #include <cstdio>
 #include <memory>
 
@@ -68,12 +67,14 @@ int main(int argc, char *argv[])
         QCoreApplication core(argc, argv);
         return runCommand(asked);
     }
-    // The PDF file is drawn with the windows' fonts, on no screen; a
-    // mistake on its command line is told there too.
-    const QStringList arguments = app::argumentList(argc, argv);
+    // The PDF file is drawn with the windows' fonts, on no screen. A
+    // mistake on the command line is told on the terminal, also where there
+    // is no display for the application object that takes Qt's own options
+    // out first.
+    const bool noDisplay = qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
+                           qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
     if (asked.action == app::CommandLine::Action::ExportPdf ||
-        std::any_of(arguments.begin(), arguments.end(),
-                    [](const QString &a) { return a.startsWith(QLatin1String("--export-pdf")); }))
+        (asked.action == app::CommandLine::Action::Invalid && noDisplay))
         qputenv("QT_QPA_PLATFORM", "offscreen");
 
     QApplication application(argc, argv);

@@ -80,7 +80,7 @@ void PrintTest::commandLineWritesThePdf()
 void PrintTest::commandLineRefusals_data()
 {
     QTest::addColumn<QStringList>("options");
-    QTest::addColumn<QString>("target"); // "" for out.pdf, "data" for the catalogue itself
+    QTest::addColumn<QString>("target"); // "" for out.pdf, "data" for the catalogue itself, "none" for no --export-pdf
     QTest::addColumn<bool>("password");
     QTest::addColumn<int>("status");
     QTest::addColumn<QString>("told");
@@ -88,6 +88,8 @@ void PrintTest::commandLineRefusals_data()
                                       << QStringLiteral("中没有名为“诗歌”的类别，没有导出。");
     QTest::newRow("no such column") << QStringList{"--sort", "颜色"} << QString() << false << 2
                                     << QStringLiteral("“--sort 颜色”无法识别：栏目可以是 书名、作者、");
+    QTest::newRow("a category, no PDF file") << QStringList{"--category", "小说"} << QStringLiteral("none") << false
+                                             << 2 << QStringLiteral("选项“--category”只能和“--export-pdf”一起用。");
     QTest::newRow("onto the catalogue") << QStringList() << QStringLiteral("data") << false << 1
                                         << QStringLiteral("不能把PDF文件保存为正在使用的数据文件“data.qmd”");
     QTest::newRow("a password, no terminal") << QStringList() << QString() << true << 1
@@ -105,8 +107,9 @@ void PrintTest::commandLineRefusals()
     if (password)
         seed(QStringLiteral("update reg set reg_passwd = 'abc'"));
     const QByteArray before = filehelpers::bytes(dataFile());
-    const QString path = target.isEmpty() ? folder->path() + QStringLiteral("out.pdf") : dataFile();
-    const Ran ran = runProgram(QStringList{"--data", dataFile(), "--export-pdf", path} + options);
+    const QString path = target == QLatin1String("data") ? dataFile() : folder->path() + QStringLiteral("out.pdf");
+    const QStringList pdf = target == QLatin1String("none") ? QStringList() : QStringList{"--export-pdf", path};
+    const Ran ran = runProgram(QStringList{"--data", dataFile()} + pdf + options);
     QCOMPARE(ran.status, status);
     QVERIFY2(ran.err.contains(told), qPrintable(ran.err));
     QCOMPARE(filehelpers::filesIn(folder->path()), QStringList{"data.qmd"});

@@ -102,9 +102,9 @@ int makeFile(int argc, char *argv[], const Arguments &arguments)
     try {
         const seed::Summary s = seed::makeCatalogue(arguments.make, arguments.books);
         std::printf("%s: %d books in %d categories, %d authors, %d publishers, %d book friends;\n"
-                    "%d books borrowed, %d lent; %.1f MB, made in %.1f s\n",
+                    "%d books borrowed, %d lent, %d loans in the history; %.1f MB, made in %.1f s\n",
                     qPrintable(arguments.make), s.books, s.categories, s.authors, s.publishers, s.readers, s.borrowed,
-                    s.lent, double(QFileInfo(arguments.make).size()) / (1024.0 * 1024.0),
+                    s.lent, s.loans, double(QFileInfo(arguments.make).size()) / (1024.0 * 1024.0),
                     double(timer.elapsed()) / 1000.0);
     } catch (const std::exception &e) {
         std::fprintf(stderr, "quillmere_bench: %s\n", e.what());

@@ -18,6 +18,12 @@ int main(int argc, char *argv[])
         return 0;
     }
 
+    // A mistake on the command line is told on the terminal, also where
+    // there is no display for the application object that takes Qt's own
+    // options out first.
+    if (asked.action == app::CommandLine::Action::Invalid && qEnvironmentVariableIsEmpty("DISPLAY") &&
+        qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
     const app::CommandLine line = app::parseCommandLine(application.arguments(), app::Program::Restore);
     if (line.action != app::CommandLine::Action::Run) {

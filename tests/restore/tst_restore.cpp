@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScopeGuard>
@@ -49,6 +50,23 @@ private:
     bool inProgramFolder() const { return QDir::current().canonicalPath() == programFolder(); }
 
 private Q_SLOTS:
+    // The restore program told a wrong option on the terminal, also with no
+    // display to open its window on (it ended in Qt's abort before).
+    void wrongOptionToldWithoutDisplay()
+    {
+        QProcess process;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+            environment.remove(QString::fromLatin1(name));
+        process.setProcessEnvironment(environment);
+        process.start(QFileInfo(fixture::programFile()).dir().filePath(QStringLiteral("qmrestore")),
+                      {QStringLiteral("--no-such-option")});
+        QVERIFY(process.waitForFinished(30000));
+        QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(process.exitCode(), 2);
+        QVERIFY(QString::fromUtf8(process.readAllStandardError()).contains(QStringLiteral("--no-such-option")));
+    }
+
     // --- Restore command ----------------------------------------------------
 
     void restoreCommandAnsweredNo()

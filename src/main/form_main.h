@@ -113,6 +113,7 @@ public:
     // CSV files: every book out, books in.
     void exportCsv();
     void importCsv();
+    void importOldDataFile();
     void showLoanOverview();
     // 借阅一览 on the loan history of the selected book.
     void showLoanHistoryOfSelected();

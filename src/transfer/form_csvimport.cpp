@@ -89,16 +89,23 @@ QString oneLine(QStringView text)
 
 } // namespace
 
-CsvImportDialog::CsvImportDialog(std::unique_ptr<BookImport> books, const Catalogue &catalogue, QWidget *parent)
+CsvImportDialog::CsvImportDialog(std::unique_ptr<BookImport> books, const Catalogue &catalogue, QWidget *parent,
+                                 Source source)
     : FormDialog(parent)
     , m_books(std::move(books))
     , m_catalogueKeys(catalogue.importKeys())
     , ui(std::make_unique<Ui::CsvImportDialog>())
+    , m_source(source)
 {
     ui->setupUi(this);
     setObjectName(QStringLiteral("form_csvimport"));
-    setWindowTitle(QStringLiteral("从CSV文件导入书籍"));
-    setWindowIcon(QIcon(pictures::command(27)));
+    const bool old = source == Source::OldDataFile;
+    setWindowTitle(old ? QStringLiteral("从旧版数据文件导入书籍") : QStringLiteral("从CSV文件导入书籍"));
+    setWindowIcon(QIcon(pictures::command(old ? 30 : 27)));
+    for (QWidget *reading : {static_cast<QWidget *>(ui->label_encoding), static_cast<QWidget *>(ui->combo_encoding),
+                             static_cast<QWidget *>(ui->label_separator), static_cast<QWidget *>(ui->combo_separator),
+                             static_cast<QWidget *>(ui->groupbox_mapping)})
+        reading->setVisible(!old);
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
     // As large as the layout asks for, within the screen.
@@ -166,9 +173,12 @@ int CsvImportDialog::booksToAdd() const
 void CsvImportDialog::fillReading()
 {
     const CsvTable &table = m_books->table();
-    ui->label_file->setText(QStringLiteral("文件：%1　　标题行之后共 %2 行")
-                                .arg(QFileInfo(m_books->path()).fileName())
-                                .arg(table.recordCount()));
+    ui->label_file->setText(m_source == Source::OldDataFile ? QStringLiteral("旧版数据文件：%1　　共 %2 本书")
+                                                                  .arg(QFileInfo(m_books->path()).fileName())
+                                                                  .arg(table.recordCount())
+                                                            : QStringLiteral("文件：%1　　标题行之后共 %2 行")
+                                                                  .arg(QFileInfo(m_books->path()).fileName())
+                                                                  .arg(table.recordCount()));
     ui->label_file->setToolTip(m_books->path());
 
     const QSignalBlocker blockEncoding(ui->combo_encoding);

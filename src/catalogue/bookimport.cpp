@@ -272,8 +272,10 @@ bool BookImport::book(int record, Book &out, std::vector<Warning> *warnings) con
             const Kind kind = bookcolumns::kind(column);
             if (kind == Kind::Text) {
                 Value v;
+                // Another program's ISBN may stand in a spreadsheet's wrapping
+                // (="…", […]); the program's own export writes it as stored.
                 if (!raw.isEmpty() || m_table.isQuoted(record, c))
-                    v.setText(target == Target::Isbn ? bookvalues::unwrapFormula(raw) : raw);
+                    v.setText(target == Target::Isbn && !m_ownExport ? bookvalues::unwrapFormula(raw) : raw);
                 put(target, v);
                 continue;
             }

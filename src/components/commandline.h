@@ -20,6 +20,8 @@
 //                       for each column), --encoding, --delimiter,
 //                       --date-order ymd|dmy|mdy, --duplicates skip|import,
 //                       --dry-run
+//   --import-jet FILE   the books of the old program's data file into the
+//                       catalogue, with --duplicates and --dry-run
 namespace app {
 
 // Which program reads the command line: they differ only in their words.
@@ -34,13 +36,14 @@ struct CommandLine
         Invalid,   // print text as an error and end
         ExportCsv, // write every book into csvFile, no window
         ImportCsv, // read the books of csvFile, no window
+        ImportJet, // read the books of the old data file csvFile, no window
     };
     Action action = Action::Run;
-    QString dataFile;     // the file named with --data, "" when none
-    QString csvFile;      // the file of --export-csv or --import-csv
-    ImportOptions import; // the choices of --import-csv
+    QString dataFile;         // the file named with --data, "" when none
+    QString csvFile;          // the file of --export-csv, --import-csv or --import-jet
+    ImportOptions import;     // the choices of --import-csv or --import-jet
     bool forceUnlock = false; // --force-unlock
-    QString text;         // what to print, ending in a new line
+    QString text;             // what to print, ending in a new line
 };
 
 // Reads the arguments, the program's own name first. The help and the

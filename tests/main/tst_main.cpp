@@ -119,7 +119,7 @@ private Q_SLOTS:
         }
         QCOMPARE(titles, (QStringList{"文件(&F)", "编辑(&E)", "统计(&S)", "查看(&V)", "工具(&T)", "帮助(&H)"}));
         QCOMPARE(items, (QStringList{
-                            "mfdaoru mfbeifen - mfsaveto mfsavecsv mfimportcsv - mfexit",
+                            "mfdaoru mfbeifen - mfsaveto mfsavecsv mfimportcsv mfimportjet - mfexit",
                             "meaddbook meeditbook medelbook - meaddcate meeditcate medelcate - mereader meauthor mepub",
                             "msnumber msmoney - msjie msloans - mschart",
                             "mvbigicon mvsmallicon mvlist mvxiangxi - mvtreelist",
@@ -183,6 +183,8 @@ private Q_SLOTS:
                                      << true;
         QTest::newRow("msloans") << QStringLiteral("msloans") << QStringLiteral("借阅一览(&O)") << true;
         QTest::newRow("mschart") << QStringLiteral("mschart") << QStringLiteral("统计图表(&G)") << true;
+        QTest::newRow("mfimportjet") << QStringLiteral("mfimportjet") << QStringLiteral("从旧版数据文件导入(&J)…")
+                                     << true;
     }
     void commandsHaveCaptionTooltipAndPicture()
     {

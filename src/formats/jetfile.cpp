@@ -444,4 +444,43 @@ qint64 Database::read(const QString &name, const std::function<bool(const Row &)
     return count;
 }
 
+qint64 readWithLibrary(const QString &path, const QString &table,
+                       const std::function<void(const std::vector<const char *> &texts,
+                                                const std::vector<int> &lengths)> &each)
+{
+    // As mdbtools' own export reads: its bind size, its date format.
+    constexpr size_t kBindSize = 200000;
+    const QByteArray name = QFile::encodeName(path);
+    MdbHandle *mdb = mdb_open(name.constData(), MDB_NOFLAGS);
+    if (!mdb)
+        return -1;
+    qint64 rows = -1;
+    QByteArray tableName = table.toUtf8();
+    MdbTableDef *def = nullptr;
+    if (mdb_read_catalog(mdb, MDB_TABLE) &&
+        (def = mdb_read_table_by_name(mdb, tableName.data(), MDB_TABLE)) != nullptr && mdb_read_columns(def)) {
+        mdb_set_bind_size(mdb, kBindSize);
+        mdb_set_date_fmt(mdb, "%Y-%m-%d");
+        mdb_set_shortdate_fmt(mdb, "%Y-%m-%d");
+        const size_t columns = def->num_cols;
+        std::vector<std::vector<char>> buffers(columns, std::vector<char>(kBindSize));
+        std::vector<int> lengths(columns);
+        std::vector<const char *> texts(columns);
+        for (size_t c = 0; c < columns; ++c) {
+            mdb_bind_column(def, int(c + 1), buffers[c].data(), &lengths[c]);
+            texts[c] = buffers[c].data();
+        }
+        mdb_rewind_table(def);
+        rows = 0;
+        while (mdb_fetch_row(def)) {
+            each(texts, lengths);
+            ++rows;
+        }
+    }
+    if (def)
+        mdb_free_tabledef(def);
+    mdb_close(mdb);
+    return rows;
+}
+
 } // namespace jetfile

@@ -99,4 +99,14 @@ private:
     std::unique_ptr<Handle> m_handle;
 };
 
+// libmdb's own reading of a table, with none of the program's checks: every
+// column bound and made text by libmdb (dates as YYYY-MM-DD), the rows
+// walked by mdb_fetch_row. The yardstick the benchmark holds the program's
+// reading against; a missing value and an empty text both come as "".
+// Hands each row's texts (UTF-8) and their lengths to each; returns the
+// rows read, -1 when the file or the table cannot be opened.
+qint64 readWithLibrary(const QString &path, const QString &table,
+                       const std::function<void(const std::vector<const char *> &texts,
+                                                const std::vector<int> &lengths)> &each);
+
 } // namespace jetfile

@@ -28,7 +28,7 @@ QString longSummary()
     return s;
 }
 
-// A summary of a few KB: over a row, under a page.
+// A summary of about a kilobyte: over a row, under a page.
 QString mediumSummary()
 {
     QString s;
@@ -112,7 +112,7 @@ QJsonObject chosenBooks()
         QJsonArray{3, u""_qs, u""_qs, u""_qs, null(), null(), null(), u""_qs, null(), null(), u""_qs, null(), u""_qs, 7,
                    9, 0, u""_qs, null(), u""_qs},
         // Texts a spreadsheet would run, an own copy that still names its
-        // last friend (no loan), a summary of a few KB.
+        // last friend (no loan), a summary of about a kilobyte.
         QJsonArray{5, u"=1+2"_qs, u"文学"_qs, u"'=x"_qs, u"@home"_qs, u"中文"_qs, u"[7-5327]"_qs, null(),
                    u"2001-02-03T00:00:00"_qs, 320, null(), null(), null(), 5, 1, 2, u"王五"_qs, u"2019-09-09"_qs,
                    mediumSummary()},

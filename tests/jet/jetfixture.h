@@ -23,11 +23,11 @@ QJsonArray listColumns(const QString &table);
 // The old file with chosen books: Chinese and other text beyond the Basic
 // Multilingual Plane, compressed and not; missing values beside empty
 // texts; codes no window knows; dates before 1900 and after 2038, one with a
-// time of day; a summary of more than 64 KB and one of a few KB (kept on
-// long-value pages), one kept in its row; two deleted books; books lent out,
-// borrowed in, and an own copy that still names its last friend; the four
-// lists; a start-up password; a database password; the book counter past
-// the last number.
+// time of day; a summary of more than 64 KB (a chain of long-value pages)
+// and one of about a kilobyte (one long-value row), one kept in its row;
+// two deleted books; books lent out, borrowed in, and an own copy that
+// still names its last friend; the four lists; a start-up password; a
+// database password; the book counter past the last number.
 QJsonObject chosenBooks();
 // The start-up password of chosenBooks().
 QString chosenPassword();

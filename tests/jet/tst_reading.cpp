@@ -195,6 +195,11 @@ void JetTest::badFileChangesNothing_data()
         patch(path, 0x14, le32(0));
         return path;
     }) << QStringList{QStringLiteral("Jet 3")};
+    QTest::newRow("pages encrypted") << Make([chosen](JetTest *t) {
+        const QString path = chosen(t);
+        patch(path, 0x3E, le32(0x4EBC8AFB ^ 0x1234));
+        return path;
+    }) << QStringList{QStringLiteral("经过加密")};
     QTest::newRow("tables missing") << Make([](JetTest *t) {
         return t->writeOld(without(without(jetfixture::chosenBooks(), QStringLiteral("reader")), QStringLiteral("reg")),
                            QStringLiteral("old.qmd"));

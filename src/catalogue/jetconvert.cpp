@@ -312,6 +312,7 @@ Summary convertInPlace(const QString &path, const Progress &progress)
     const QFileInfo info(file);
     // Checked whole before anything is made.
     auto old = std::make_unique<jetbooks::OldCatalogue>(file);
+    const QString keep = keepingName(file);
     const QString passing = freeName(info.absolutePath(), info.fileName(), QStringLiteral(".converting"));
     Summary summary;
     try {
@@ -328,7 +329,6 @@ Summary convertInPlace(const QString &path, const Progress &progress)
         return summary;
     old.reset();
 
-    const QString keep = keepingName(file);
     if (!renameNoReplace(file, keep)) {
         const QString reason = fileerror::reason(errno);
         removeQuietly(passing);

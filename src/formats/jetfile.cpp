@@ -216,8 +216,10 @@ Database::Database(const QString &path)
                             .arg(describeFile(path)));
     // libmdb takes a page past the file's end for an empty one: a file cut
     // short would read as one with fewer books.
-    if (size % kPageSize != 0 || size < 3 * kPageSize)
+    if (size % kPageSize != 0)
         damaged(path, QStringLiteral("文件的长度不是整页，可能没有复制完整"));
+    if (size < 3 * kPageSize)
+        damaged(path, QStringLiteral("文件只有%1页，太短了，可能没有复制完整").arg(size / kPageSize));
     m_pages->checkDefinition(2, QStringLiteral("MSysObjects"));
 
     m_handle = std::make_unique<Handle>();
@@ -444,9 +446,9 @@ qint64 Database::read(const QString &name, const std::function<bool(const Row &)
     return count;
 }
 
-qint64 readWithLibrary(const QString &path, const QString &table,
-                       const std::function<void(const std::vector<const char *> &texts,
-                                                const std::vector<int> &lengths)> &each)
+qint64 readWithLibrary(
+    const QString &path, const QString &table,
+    const std::function<void(const std::vector<const char *> &texts, const std::vector<int> &lengths)> &each)
 {
     // As mdbtools' own export reads: its bind size, its date format.
     constexpr size_t kBindSize = 200000;

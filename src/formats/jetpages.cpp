@@ -71,8 +71,7 @@ QString reasonOf(int error)
 [[noreturn]] void damaged(const QString &path, const QString &what)
 {
     throw UserError(QStringLiteral("旧版数据文件%1不完整或者已经损坏（%2），无法读取。\n"
-                                   "如果它是从别处复制来的，请重新复制一次；"
-                                   "原来的文件如果还能打开，也可以先用旧版程序压缩修复它。")
+                                   "如果它是从别处复制来的，请重新复制一次。")
                         .arg(describeFile(path), what));
 }
 
@@ -233,7 +232,8 @@ QByteArray Pages::longValue(const uchar *field, qint64 length, const QString &wh
         if (next == 0 || !seen.insert(next).second)
             damaged(m_path, what + QStringLiteral("不完整"));
         const QByteArray row = this->row(next, what);
-        if (row.size() < 4)
+        // Each row of a chain holds a part of the value after its pointer.
+        if (row.size() <= 4)
             damaged(m_path, what + QStringLiteral("不完整"));
         next = le32(reinterpret_cast<const uchar *>(row.constData()));
         out += row.mid(4, qsizetype(qMin<qint64>(row.size() - 4, size - out.size())));

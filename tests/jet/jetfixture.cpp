@@ -152,13 +152,17 @@ QJsonObject manyBooks(int count)
     QJsonObject description = chosenBooks();
     QJsonArray tables = description.value(QStringLiteral("tables")).toArray();
     QJsonArray books;
+    // Rows of some 500 bytes: 4,000 books take more pages than the 472 one
+    // map of its own can name, and the table names its pages through map
+    // pages.
     const QString title = QStringLiteral("一本很长的书名，").repeated(10);
+    const QString shop = QStringLiteral("城东新华书店三楼，").repeated(11);
     for (int i = 1; i <= count; ++i) {
         const int loan = i % 7 == 0 ? 3 : 1;
         books.append(QJsonArray{
             i, title + QString::number(i), QStringLiteral("类别%1").arg(i % 13), QStringLiteral("作者%1").arg(i % 101),
             null(), u"中文"_qs, QStringLiteral("978%1").arg(i, 10, 10, QLatin1Char('0')), u"出版社"_qs,
-            QStringLiteral("19%1-01-02").arg(50 + i % 50), i % 900, null(), null(), QString::number(i % 97), 1 + i % 5,
+            QStringLiteral("19%1-01-02").arg(50 + i % 50), i % 900, shop, null(), QString::number(i % 97), 1 + i % 5,
             loan, 1 + i % 2, loan == 3 ? QJsonValue(QStringLiteral("书友%1").arg(i % 9)) : null(),
             loan == 3 ? QJsonValue(u"2023-06-01"_qs) : null(), null()});
     }

@@ -79,11 +79,14 @@ void JetTest::fixturesAreReadByAnotherReader_data()
     // one byte a character) and UCS-2.
     QTest::addColumn<QByteArray>("compressed");
     QTest::addColumn<QString>("uncompressed");
+    // Whether a table names its pages through map pages (type 5): too many
+    // for a map of its own.
+    QTest::addColumn<bool>("mapPages");
     QTest::newRow("chosen books") << jetfixture::chosenBooks()
                                   << QByteArray("\xff\xfe"
                                                 "Learning Python ")
-                                  << QStringLiteral("Mark Lutz ");
-    QTest::newRow("many books") << jetfixture::manyBooks(4000) << QByteArray() << QStringLiteral("作者1");
+                                  << QStringLiteral("Mark Lutz ") << false;
+    QTest::newRow("many books") << jetfixture::manyBooks(4000) << QByteArray() << QStringLiteral("作者1") << true;
 }
 
 void JetTest::fixturesAreReadByAnotherReader()
@@ -91,6 +94,7 @@ void JetTest::fixturesAreReadByAnotherReader()
     QFETCH(QJsonObject, description);
     QFETCH(QByteArray, compressed);
     QFETCH(QString, uncompressed);
+    QFETCH(bool, mapPages);
     const QString file = writeOld(description, QStringLiteral("old.qmd"));
     for (const QString &table : {QStringLiteral("book"), QStringLiteral("category"), QStringLiteral("pub"),
                                  QStringLiteral("author"), QStringLiteral("reader"), QStringLiteral("reg")})
@@ -98,6 +102,10 @@ void JetTest::fixturesAreReadByAnotherReader()
     const QByteArray bytes = filehelpers::bytes(file);
     QVERIFY(bytes.contains(compressed));
     QVERIFY(bytes.contains(QByteArray(reinterpret_cast<const char *>(uncompressed.utf16()), uncompressed.size() * 2)));
+    bool mapPage = false;
+    for (qsizetype page = 0; page < bytes.size(); page += kPage)
+        mapPage |= bytes.mid(page, 2) == QByteArray("\x05\x01", 2);
+    QCOMPARE(mapPage, mapPages);
 }
 
 void JetTest::conversionKeepsEveryValue()

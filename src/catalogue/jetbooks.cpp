@@ -63,7 +63,19 @@ std::vector<int> placesOf(const std::vector<jetfile::Column> &columns, const QSt
 
 QString isoDay(const QDate &day)
 {
-    return QString::asprintf("%04d-%02d-%02d", day.year(), day.month(), day.day());
+    int y = 0, m = 0, d = 0;
+    day.getDate(&y, &m, &d);
+    const char16_t text[10] = {char16_t(u'0' + y / 1000 % 10),
+                               char16_t(u'0' + y / 100 % 10),
+                               char16_t(u'0' + y / 10 % 10),
+                               char16_t(u'0' + y % 10),
+                               u'-',
+                               char16_t(u'0' + m / 10),
+                               char16_t(u'0' + m % 10),
+                               u'-',
+                               char16_t(u'0' + d / 10),
+                               char16_t(u'0' + d % 10)};
+    return QString(reinterpret_cast<const QChar *>(text), 10);
 }
 
 QString timeText(int seconds)
@@ -80,7 +92,7 @@ QString numberText(double d)
 
 // One value of the old file as the catalogue's column of this kind keeps
 // it; what does not come across as it was is noted.
-Field toField(Kind kind, const jetfile::Value &v, const std::function<void(const QString &, const QString &)> &note)
+template <class Note> Field toField(Kind kind, const jetfile::Value &v, Note &&note)
 {
     Field f;
     switch (v.kind) {
@@ -190,6 +202,12 @@ void OldCatalogue::readBooks(const std::function<bool(const Book &)> &each)
 {
     const QString table = QStringLiteral("book");
     const std::vector<int> places = placesOf(m_file->columns(table), bookColumnNames());
+    std::vector<QString> captions;
+    std::vector<Kind> kinds;
+    for (int c = 0; c < bookcolumns::kColumnCount; ++c) {
+        captions.push_back(bookfields::caption(bookcolumns::columnName(c)));
+        kinds.push_back(bookcolumns::kind(c));
+    }
     std::set<qint64> numbers;
     Book book;
     qint64 position = 0;
@@ -210,9 +228,9 @@ void OldCatalogue::readBooks(const std::function<bool(const Book &)> &each)
                                QStringLiteral("编号无法使用，改用新的编号")});
         }
         for (int c = 1; c < bookcolumns::kColumnCount; ++c) {
-            const QString caption = bookfields::caption(bookcolumns::columnName(c));
+            const QString &caption = captions[size_t(c)];
             book.fields[size_t(c - 1)] =
-                toField(bookcolumns::kind(c), row[size_t(places[size_t(c)])], [&](const QString &h, const QString &d) {
+                toField(kinds[size_t(c)], row[size_t(places[size_t(c)])], [&](const QString &h, const QString &d) {
                     m_notes.push_back({table, shownRow, caption, QStringLiteral("%1：%2").arg(caption, d),
                                        QStringLiteral("%1：%2").arg(caption, h)});
                 });

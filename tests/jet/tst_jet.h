@@ -49,6 +49,7 @@ private Q_SLOTS:
     void startConvertsOnYes();
     void startEndsOnNo_data();
     void startEndsOnNo();
+    void startRefusesWhatItCannotRead();
     void menuImportAddsBooksWithNewNumbers();
     void commandLineImports();
     void commandLineRefuses_data();

@@ -11,6 +11,7 @@
 #include "jetfixture.h"
 #include "main/form_main.h"
 #include "store/programfolder.h"
+#include "store/usererror.h"
 #include "support/filehelpers.h"
 #include "support/fixture.h"
 
@@ -71,6 +72,27 @@ void JetTest::startEndsOnNo()
     QCOMPARE(int(shown[0].kind), int(msg::Kind::Question));
     QVERIFY(!shown[0].text.contains(QStringLiteral(".ldb")));
     // Nothing touched, not even a lock.
+    QCOMPARE(folderState(folder->path()), before);
+}
+
+void JetTest::startRefusesWhatItCannotRead()
+{
+    // A database of the family the program cannot read: said, nothing asked
+    // and nothing touched.
+    const QString data = writeOld(jetfixture::chosenBooks(), QStringLiteral("data.qmd"));
+    QFile file(data);
+    QVERIFY(file.open(QIODevice::ReadWrite) && file.seek(4) && file.write("Standard ACE DB") == 15);
+    file.close();
+    const QStringList before = folderState(folder->path());
+    QString message;
+    try {
+        app::openCatalogue(QString());
+    } catch (const UserError &e) {
+        message = e.message();
+    }
+    QVERIFY2(message.contains(QStringLiteral("“data.qmd”")) && message.contains(QStringLiteral("ACCDB")),
+             qPrintable(message));
+    QVERIFY(msg::takeShown().isEmpty());
     QCOMPARE(folderState(folder->path()), before);
 }
 

@@ -16,6 +16,7 @@
 #include "report.h"
 #include "runs.h"
 #include "seed.h"
+#include "session.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -109,9 +110,9 @@ int makeFile(int argc, char *argv[], const Arguments &arguments)
     try {
         const seed::Summary s = seed::makeCatalogue(arguments.make, arguments.books);
         std::printf("%s: %d books in %d categories, %d authors, %d publishers, %d book friends;\n"
-                    "%d books borrowed, %d lent; %.1f MB, made in %.1f s\n",
+                    "%d books borrowed, %d lent, %d loans in the history; %.1f MB, made in %.1f s\n",
                     qPrintable(arguments.make), s.books, s.categories, s.authors, s.publishers, s.readers, s.borrowed,
-                    s.lent, double(QFileInfo(arguments.make).size()) / (1024.0 * 1024.0),
+                    s.lent, s.loans, double(QFileInfo(arguments.make).size()) / (1024.0 * 1024.0),
                     double(timer.elapsed()) / 1000.0);
     } catch (const std::exception &e) {
         std::fprintf(stderr, "quillmere_bench: %s\n", e.what());
@@ -142,6 +143,8 @@ int main(int argc, char *argv[])
     // Starting a program whose memory is measured: nothing else first.
     if (argc > 1 && std::strcmp(argv[1], childrun::kLaunchOption) == 0)
         return childrun::launch(argc, argv);
+    if (argc == 4 && std::strcmp(argv[1], session::kPdfFloorOption) == 0)
+        return session::pdfFloorProcess(argc, argv);
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
             usage();

@@ -145,6 +145,30 @@ int printChildMemory(const std::vector<results::Run> &runs)
     return judged && !ok ? 1 : 0;
 }
 
+// The peak memory of --export-pdf (a child process) against its floor's
+// (the same rows drawn into a PDF writer by a process of its own), judged in
+// each run; printed for the run where it is largest. Returns the targets
+// missed.
+int printPdfMemory(const std::vector<results::Run> &runs)
+{
+    const results::ChildMemory *worst = nullptr;
+    for (const results::Run &run : runs)
+        for (const results::ChildMemory &m : run.memory)
+            if (m.id == steps::kPdfMemory && (!worst || m.peakMb - m.baselineMb > worst->peakMb - worst->baselineMb))
+                worst = &m;
+    if (!worst)
+        return 0;
+    const double over = worst->peakMb - worst->baselineMb;
+    const bool ok = over <= steps::kPdfMemoryOverFloorMb;
+    std::printf("\n");
+    printTrimmed(padded("memory of the PDF file (child processes)", 44) +
+                 format("%9s %9s %9s  %-24s %-7s", "peak MB", "floor MB", "over", "target", "verdict"));
+    printTrimmed(padded(format("--export-pdf of %.0f books", worst->fileBytes), 44) +
+                 format("%9.1f %9.1f %+9.1f  %-24s %-7s", worst->peakMb, worst->baselineMb, over,
+                        format("<= +%g MB over floor", steps::kPdfMemoryOverFloorMb).c_str(), ok ? "OK" : "MISSED"));
+    return ok ? 0 : 1;
+}
+
 } // namespace
 
 void printPreamble()
@@ -160,7 +184,10 @@ void printPreamble()
                 "memory (a million books): the peak at the end of the step over the peak after the start.\n"
                 "--import-csv: the program importing the CSV file on the command line, as a child process, into\n"
                 "a copy of the catalogue; its memory: the child's peak (wait4) over the same program's peak\n"
-                "importing one book of the file, per byte of the file (the largest over the runs).\n");
+                "importing one book of the file, per byte of the file (the largest over the runs).\n"
+                "PDF: the list written by 导出为PDF文件; floor: the same rows' texts drawn one by one with\n"
+                "QPainter::drawText into a QPdfWriter. --export-pdf: the program writing the same file as a\n"
+                "child process; its floor and memory: the same drawing in a process of its own, with the list.\n");
     std::fflush(stdout);
 }
 
@@ -181,6 +208,8 @@ void printNotes(const results::Run &run)
         {"excel.bytes", "worksheet, bytes"},
         {"excel.message", "worksheet refused"},
         {"excel.part.bytes", "worksheet of 65,535 rows, bytes"},
+        {"pdf.pages", "PDF file, pages"},
+        {"pdf.bytes", "PDF file, bytes"},
         {"csv.bytes", "CSV file, bytes"},
         {"csv.narrow.bytes", "import window: 20 columns, bytes"},
         {"csv.wide.bytes", "import window: 2,000 columns, bytes"},
@@ -243,6 +272,7 @@ void printTable(int books, const std::vector<results::Run> &runs)
                                                                   rise.c_str(), memory.c_str()));
     }
     missed += printChildMemory(runs);
+    missed += printPdfMemory(runs);
     std::printf("  %d target%s missed\n", missed, missed == 1 ? "" : "s");
     std::fflush(stdout);
 }

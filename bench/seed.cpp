@@ -84,6 +84,31 @@ int insertNames(sqlite3 *db, const char *sql, const std::vector<std::string> &na
     return int(names.size());
 }
 
+// The loan history of a catalogue kept for years: one open loan for each
+// book lent or borrowed now, dated with its loan date, and loans ended
+// earlier, lent to the same book friends, up to wanted rows in all. Returns
+// the rows written.
+int fillLoanHistory(sqlite3 *db, int wanted)
+{
+    exec(db, "INSERT INTO loan_history (book_id, book_name, book_author, book_isbn, loan_kind, loan_reader, "
+             "loan_start) SELECT book_id, book_name, book_author, book_isbn, book_loan, book_reader, book_loand "
+             "FROM book WHERE book_loan IN (2, 3) ORDER BY book_id");
+    const int open = sqlite3_changes(db);
+    if (wanted > open) {
+        Statement ended(db, "INSERT INTO loan_history (book_id, book_name, book_author, book_isbn, loan_kind, "
+                            "loan_reader, loan_start, loan_end) "
+                            "SELECT book_id, book_name, book_author, book_isbn, 3, "
+                            "(SELECT reader_name FROM reader WHERE reader_id = 1 + book_id % 320), "
+                            "date('2004-01-01', '+' || (book_id * 7919 % 7300) || ' days'), "
+                            "date('2004-01-01', '+' || (book_id * 7919 % 7300 + 3 + book_id % 200) || ' days') "
+                            "FROM book WHERE book_id % 7 = 1 ORDER BY book_id LIMIT ?");
+        ended.integer(1, wanted - open);
+        ended.run();
+        return open + sqlite3_changes(db);
+    }
+    return open;
+}
+
 Summary fill(sqlite3 *db, int books)
 {
     // A new file that nobody else has open: no need to wait for the disk
@@ -125,8 +150,9 @@ Summary fill(sqlite3 *db, int books)
         summary.borrowed += b.loan == 2;
         summary.lent += b.loan == 3;
     }
-    exec(db, "COMMIT");
     summary.books = books;
+    summary.loans = fillLoanHistory(db, books / 5);
+    exec(db, "COMMIT");
     return summary;
 }
 

@@ -18,6 +18,7 @@ struct Summary
     int readers = 0;
     int borrowed = 0;
     int lent = 0;
+    int loans = 0; // rows of the loan history: a fifth of the books, or the open loans when more
 };
 
 // Creates the file at path, which must not exist. Throws on failure.

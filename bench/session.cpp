@@ -154,9 +154,13 @@ results::Run run(const Options &options)
         dialogSteps(c);
         summarySteps(c);
         exportSteps(c);
+        // A million books make some 30,000 pages: the PDF is taken below.
+        if (options.books < steps::kLargeFrom)
+            printSteps(c);
     }
     csvSteps(c);
     floors(c);
+    printFloor(c);
     csvFloors(c);
     return c.run;
 }

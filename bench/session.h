@@ -77,14 +77,16 @@ private:
 
 // The parts of the session, in the order they run (with csvOnly: the
 // start, the CSV steps and their floors).
-void startSteps(Context &c);  // start, the repaint of the list
-void listSteps(Context &c);   // tree, sorts, search
-void dialogSteps(Context &c); // statistics, add, modify, delete
+void startSteps(Context &c);   // start, the repaint of the list
+void listSteps(Context &c);    // tree, sorts, search
+void dialogSteps(Context &c);  // statistics, add, modify, delete
 void summarySteps(Context &c); // both book windows on a book with a huge one-line summary
-void exportSteps(Context &c); // both export dialogs and their files
-void csvSteps(Context &c);    // the CSV export, the import of its file, the import window on a wide file
-void floors(Context &c);      // the floors of every step, after the session
-void csvFloors(Context &c);   // the CSV steps' floors, last: they write the rows imported once more
+void exportSteps(Context &c);  // both export dialogs and their files
+void printSteps(Context &c);   // 导出为PDF文件 of the list (below a million books)
+void csvSteps(Context &c);     // the CSV export, the import of its file, the import window on a wide file
+void floors(Context &c);       // the floors of every step, after the session
+void printFloor(Context &c);   // the PDF file's floor, with its peak memory
+void csvFloors(Context &c);    // the CSV steps' floors, last: they write the rows imported once more
 
 // Of csvSteps: the exported file imported on the command line, in a child
 // process, with the child's peak memory; and the import window opened on a
@@ -93,6 +95,12 @@ void commandLineImport(Context &c, const QString &csv);
 void importWindowWidths(Context &c);
 // Of csvFloors: the floor of the import on the command line.
 void commandLineFloor(Context &c);
+
+// The floor of the PDF file in a process of its own: the benchmark started
+// as "quillmere_bench --pdf-floor DATAFILE OUT" fills the list of every book
+// and draws its rows into OUT (see sessionprint.cpp). Called first in main.
+inline constexpr const char *kPdfFloorOption = "--pdf-floor";
+int pdfFloorProcess(int argc, char *argv[]);
 
 // The book table's columns after the number: what an import writes.
 extern const QByteArray kImportedColumns;

@@ -12,6 +12,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QLineEdit>
+#include <QTreeView>
 #include <QTreeWidget>
 
 namespace session {
@@ -72,6 +73,24 @@ void charts(Context &c)
 {
     timedOpen(c, "mschart", "charts", [](QDialog *dialog) { driver::clickButton(dialog, "button_close"); });
     c.expectShown("charts");
+}
+
+// 借阅一览 opens on the loans now, its second page holding every loan of
+// the history.
+void loanOverview(Context &c)
+{
+    timedOpen(c, "msloans", "loans", [&](QDialog *dialog) {
+        const int now = driver::child<QTreeWidget>(dialog, "listview_lentout")->topLevelItemCount() +
+                        driver::child<QTreeWidget>(dialog, "listview_borrowed")->topLevelItemCount();
+        const int history = driver::child<QTreeView>(dialog, "listview_history")->model()->rowCount();
+        require(now == c.check->value("select count(*) from book where book_loan in (2, 3)").toInt(),
+                "借阅一览: the lists do not hold every book on loan");
+        require(history == c.check->value("select count(*) from loan_history").toInt(),
+                "借阅一览: the history does not hold every loan");
+        c.note("loans", QStringLiteral("%1 on loan, %2 in the history").arg(now).arg(history));
+        driver::clickButton(dialog, "button_close");
+    });
+    c.expectShown("loans");
 }
 
 void backToAll(Context &c)
@@ -154,6 +173,7 @@ void dialogSteps(Context &c)
 {
     statistics(c);
     charts(c);
+    loanOverview(c);
     backToAll(c);
     addBook(c);
     modifyBook(c);

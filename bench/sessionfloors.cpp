@@ -17,6 +17,9 @@ namespace session {
 namespace {
 
 const QByteArray kAllBooks = "select * from book";
+const QByteArray kLoanHistory = "select loan_id, book_id, book_name, book_author, book_isbn, loan_kind, loan_reader, "
+                                "loan_start, loan_end, loan_note from loan_history "
+                                "order by loan_start is null, loan_start desc, loan_id desc";
 
 // Sorting the list's column by its sort keys, made beforehand.
 double sortFloor(Context &c, const QString &caption)
@@ -71,7 +74,12 @@ void floors(Context &c)
                         "count(*) filter (where book_rating=3), count(*) filter (where book_rating=4), "
                         "count(*) filter (where book_rating=5), count(*) from book") +
                    time("select case when date(book_buyd) = book_buyd then substr(book_buyd, 1, 4) end as y, "
-                        "book_value, count(*) from book group by y, book_value"));
+                        "book_value, count(*) from book group by y, book_value") +
+                   time(kLoanHistory));
+    // 借阅一览: the books on loan now, and the whole history.
+    c.setFloor("loans", time("select book_id, book_name, book_reader, book_loand, book_cate, book_loan from book "
+                             "where book_loan in (2, 3, '2', '3') order by book_id") +
+                            time(kLoanHistory));
 
     // The book dialogs' pick lists; the modification dialog reads its book.
     const double lists = time("select * from category") + time("select * from author") + time("select * from pub") +

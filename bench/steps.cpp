@@ -17,6 +17,9 @@ constexpr Target kCsvImport{Rule::WithinFloor, 3};
 // The import window on a file of 2,000 columns: against the same books in
 // 20 columns, opened in the same run.
 constexpr Target kWideHeader{Rule::WithinFloor, 2, "20 columns"};
+// The list written into a PDF file: against drawing the same rows' texts
+// one by one into a PDF writer, in the same run.
+constexpr Target kPdf{Rule::WithinFloor, 3, "drawText"};
 // A book window on a summary of one line of 300,000 characters: against the
 // same window on the same book with no summary, opened in the same run.
 constexpr Target kLongSummary{Rule::WithinFloor, 2, "no summary"};
@@ -40,6 +43,7 @@ constexpr std::array kSteps{
     Step{"tjie", "借入借出统计", {kUnder100ms}, {kStatistic}},
     Step{"tmoney", "购买金额统计", {kUnder100ms}, {kStatistic}},
     Step{"charts", "统计图表: the window opens", {kStatistic}, {kStatistic}},
+    Step{"loans", "借阅一览: the window opens, the history read", {kStatistic}, {}},
     Step{"all.again", "全部分类: the full list again", {}, {kFill}},
     Step{"add.open", "添加新书籍: the dialog opens", {kUnder100ms}, {}},
     Step{"add", "添加新书籍: 添加 clicked", {kUnder100ms, kChange}, {kUnder100ms}},
@@ -55,6 +59,8 @@ constexpr std::array kSteps{
     Step{"excel.open", "存为EXCEL文件: the export grid opens", {}, {kFill}},
     Step{"excel", "存为EXCEL文件: 保存", {kUnder100ms}, {}},
     Step{"excel.part", "  the grid's save of 65,535 selected rows", {}, {}},
+    Step{"pdf", "导出为PDF文件: 保存, every book written", {kPdf}, {kPdf}},
+    Step{"pdf.cli", "--export-pdf of every book (a child process)", {}, {}, true},
     Step{"csv.export", "导出为CSV文件: every book written", {}, {}},
     Step{"csv.cli.one", "--import-csv of one book (a child process)", {}, {}, true},
     Step{"csv.cli", "--import-csv of every book (a child process)", {}, {}, true},

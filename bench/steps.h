@@ -61,4 +61,12 @@ inline constexpr double kImportMemoryPerFileByte = 3;
 // file's bytes are lost among the program's own allocations.
 inline constexpr double kImportMemoryFromMb = 10;
 
+// Below a million books: the peak memory of the program writing the PDF
+// file of every book on the command line (a child process), at most this
+// much above its floor's: the same rows drawn into a PDF writer by a
+// process of its own that fills the same list. The layout keeps one small
+// number per book; the pages are not kept.
+inline constexpr std::string_view kPdfMemory = "pdf";
+inline constexpr double kPdfMemoryOverFloorMb = 5;
+
 } // namespace steps

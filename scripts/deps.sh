@@ -13,6 +13,8 @@ packages=(
     # its command-line reader, which the tests use to check their files
     mdbtools-dev mdbtools
     fonts-noto-cjk qt6-translations-l10n
+    # the font of the printouts and PDF files; reading PDF files back in the tests
+    fonts-wqy-zenhei poppler-utils
     python3-xlrd
     # the install test: validating the menu entry and the metainfo,
     # building the Debian package (dpkg-shlibdeps, file)

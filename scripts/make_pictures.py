@@ -542,6 +542,22 @@ def icon_old_import():
     return with_emblem(c.result(), e.result())
 
 
+def icon_pdf_export():
+    """A printed page with a red band across its foot and the export arrow:
+    导出为PDF文件."""
+    c = Canvas(16)
+    x0, y0, x1, y1, fold = 1, 0, 13, 15, 3
+    c.outlined(c.m_poly([(x0, y0), (x1 - fold, y0), (x1, y0 + fold), (x1, y1), (x0, y1)]),
+               "#ffffff", ALU[3])
+    c.poly([(x1 - fold, y0), (x1 - fold, y0 + fold), (x1, y0 + fold)], ALU[1])
+    for yy in (3, 5, 7):
+        c.rect(x0 + 2, yy, x1 - 2 - (fold if yy == 3 else 0), yy + 1, ALU[3])
+    c.rect(x0 + 1, 8, x1 - 1, 11, SCARLET[1])
+    e = Canvas(16)
+    arrow(e, (8.5, 13), (16, 13), 3, 6, 3, CHAMELEON[1], CHAMELEON[2])
+    return with_emblem(c.result(), e.result())
+
+
 def icon_loans(book):
     """The book with a clock: how long each book has been out."""
     out = shifted(book, -1, -1)
@@ -606,6 +622,8 @@ def main_icons():
         28: icon_loans(book),
         29: icon_piechart(),
         30: icon_old_import(),
+        31: tango("actions/document-print.png"),
+        32: icon_pdf_export(),
     }
 
 

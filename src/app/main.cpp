@@ -1,3 +1,4 @@
+#include "app/pdfcommand.h"
 #include "app/windows.h"
 #include "catalogue/catalogue.h"
 #include "catalogue/csvcommand.h"
@@ -24,11 +25,12 @@ bool isCsvCommand(const app::CommandLine &line)
            line.action == app::CommandLine::Action::ImportJet;
 }
 
-// --export-csv, --import-csv and --import-jet: the same catalogue the windows would open,
-// without a window and so without a display. The catalogue must exist: the
-// commands make none (an installed program's user's catalogue is made by
-// the program's first start). Runs with the application object made.
-int runCsvCommand(const app::CommandLine &line)
+// --export-csv, --import-csv, --import-jet and --export-pdf: the same
+// catalogue the windows would open, without a window and so without a
+// display. The catalogue must exist: the commands make none (an installed
+// program's user's catalogue is made by the program's first start). Runs
+// with the application object made.
+int runCommand(const app::CommandLine &line)
 {
     QString dataFile;
     try {
@@ -52,6 +54,9 @@ int runCsvCommand(const app::CommandLine &line)
         return 1;
     }
     Catalogue catalogue(dataFile);
+    if (line.action == app::CommandLine::Action::ExportPdf)
+        return pdfcommand::exportPdf(catalogue, line.pdfFile,
+                                     {line.inCategory, line.category, line.sortColumn, line.sortAscending});
     if (line.action == app::CommandLine::Action::ExportCsv)
         return csvcommand::exportBooks(catalogue, line.csvFile);
     ImportOptions options = line.import;
@@ -74,15 +79,33 @@ int main(int argc, char *argv[])
     }
     if (isCsvCommand(asked)) {
         QCoreApplication core(argc, argv);
-        return runCsvCommand(asked);
+        return runCommand(asked);
     }
+    // The PDF file is drawn with the windows' fonts, on no screen. A
+    // mistake on the command line is told on the terminal, also where there
+    // is no display for the application object that takes Qt's own options
+    // out first.
+    const bool noDisplay = qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
+                           qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
+    if (asked.action == app::CommandLine::Action::ExportPdf ||
+        (asked.action == app::CommandLine::Action::Invalid && noDisplay))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
 
     QApplication application(argc, argv);
     // Qt has taken its own options (-platform, -style, ...) out by now.
     const app::CommandLine line = app::parseCommandLine(application.arguments(), app::Program::Quillmere);
     // A command line with Qt's own options in it is read here.
     if (isCsvCommand(line))
-        return runCsvCommand(line);
+        return runCommand(line);
+    if (line.action == app::CommandLine::Action::ExportPdf) {
+        try {
+            app::setup(application);
+        } catch (const std::exception &e) {
+            std::fprintf(stderr, "quillmere: %s\n", e.what());
+            return 1;
+        }
+        return runCommand(line);
+    }
     if (line.action != app::CommandLine::Action::Run) {
         std::fputs(qPrintable(line.text), stderr);
         return 2;

@@ -5,6 +5,7 @@
 #include "store/codes.h"
 #include "store/dataset.h"
 #include "store/datetext.h"
+#include "store/statement.h"
 #include "store/transaction.h"
 
 #include <algorithm>
@@ -29,25 +30,25 @@ void order(std::vector<loanlist::Loan> &loans)
 loanlist::Lists Catalogue::loanLists(QDate today) const
 {
     loanlist::Lists lists;
-    Dataset books(connection());
-    ScopedClose closing(books);
-    // The filter only narrows the scan; each code is judged again below.
-    books.setCommandText(QStringLiteral("select book_id, book_name, book_reader, book_loand, book_cate, book_loan "
-                                        "from book where book_loan in (2, 3, '2', '3') order by book_id"));
-    books.open();
-    for (; !books.eof(); books.next()) {
-        const int code = codes::number(books.fieldByName(u"book_loan"));
+    Statement books(connection(), "select book_id, book_name, book_reader, book_loand, book_cate, book_loan "
+                                  "from book where book_loan in (2, 3, '2', '3') order by book_id");
+    while (books.next()) {
+        // The filter only narrows the scan; each code is judged again here.
+        const int code = codes::number(books.text(5));
         if (code != codes::kLentOut && code != codes::kBorrowedIn)
             continue;
         loanlist::Loan loan;
-        loan.number = books.fieldByName(u"book_id");
-        loan.title = books.fieldByName(u"book_name");
-        loan.reader = books.fieldByName(u"book_reader");
-        loan.category = books.fieldByName(u"book_cate");
-        // The dataset gives a date as the windows show it.
-        const QString shown = books.fieldByName(u"book_loand");
-        loan.date = shown.isEmpty() ? QDate() : datetext::parse(shown);
-        loan.dateText = shown;
+        loan.number = QString::number(books.integer(0));
+        loan.title = books.text(1);
+        loan.reader = books.text(2);
+        loan.category = books.text(4);
+        // The date as the windows show it: stored ISO text in the short
+        // format, any other text as it stands.
+        const std::string_view stored = books.bytes(3);
+        loan.date = datetext::parseIso(stored);
+        loan.dateText = datetext::fromIso(stored);
+        if (!loan.date.isValid() && !loan.dateText.isEmpty())
+            loan.date = datetext::parse(loan.dateText);
         if (loan.dateKnown())
             loan.days = int(loan.date.daysTo(today));
         (code == codes::kLentOut ? lists.lentOut : lists.borrowedIn).push_back(std::move(loan));

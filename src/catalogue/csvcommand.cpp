@@ -108,8 +108,22 @@ QByteArray readHidden(int fd)
     return line;
 }
 
-// Asks for the start-up password when the catalogue has one; true when the
-// command may go on.
+template <class Work> int guarded(const Terminal &terminal, Work &&work)
+{
+    try {
+        return work();
+    } catch (const UserError &e) {
+        complain(terminal, e.message());
+    } catch (const std::bad_alloc &) {
+        complain(terminal, QStringLiteral("内存不足，操作没有完成。"));
+    } catch (const std::exception &e) {
+        complain(terminal, QString::fromLocal8Bit(e.what()));
+    }
+    return 1;
+}
+
+} // namespace
+
 bool passwordAccepted(const Catalogue &catalogue, const Terminal &terminal, const QString &command)
 {
     if (!catalogue.hasPassword())
@@ -129,22 +143,6 @@ bool passwordAccepted(const Catalogue &catalogue, const Terminal &terminal, cons
     complain(terminal, QStringLiteral("密码输入有误，没有%1。").arg(command));
     return false;
 }
-
-template <class Work> int guarded(const Terminal &terminal, Work &&work)
-{
-    try {
-        return work();
-    } catch (const UserError &e) {
-        complain(terminal, e.message());
-    } catch (const std::bad_alloc &) {
-        complain(terminal, QStringLiteral("内存不足，操作没有完成。"));
-    } catch (const std::exception &e) {
-        complain(terminal, QString::fromLocal8Bit(e.what()));
-    }
-    return 1;
-}
-
-} // namespace
 
 int exportBooks(Catalogue &catalogue, const QString &csvFile, const Terminal &terminal)
 {

@@ -46,6 +46,11 @@ int importBooks(Catalogue &catalogue, const QString &csvFile, const ImportOption
 int importOldDataFile(Catalogue &catalogue, const QString &oldFile, const ImportOptions &options = {},
                       const Terminal &terminal = Terminal());
 
+// Asks for the start-up password on the terminal when the catalogue has
+// one; true when the command (its name in words, e.g. "导出") may go on.
+// Says why not on the terminal's error output.
+bool passwordAccepted(const Catalogue &catalogue, const Terminal &terminal, const QString &command);
+
 // Sends the columns of the mapping to their fields; throws UserError naming
 // the header or the field that is not known.
 void applyMapping(BookImport &books, const ImportOptions &options);

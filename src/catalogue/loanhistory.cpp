@@ -30,6 +30,14 @@ QDate storedDate(const QString &stored)
 {
     if (stored.isEmpty())
         return {};
+    if (stored.size() >= 10) {
+        // The common case, read without the locale.
+        char head[10];
+        for (int i = 0; i < 10; ++i)
+            head[i] = stored[i].unicode() < 128 ? char(stored[i].unicode()) : '?';
+        if (const QDate day = datetext::parseIso(std::string_view(head, 10)); day.isValid())
+            return day;
+    }
     const QDate iso = QDate::fromString(stored.left(10), Qt::ISODate);
     return iso.isValid() ? iso : datetext::parse(stored);
 }

@@ -1,6 +1,7 @@
 #include "commandline.h"
 
 #include "components/apptitle.h"
+#include "print/reportcolumns.h"
 
 #include <QCommandLineParser>
 
@@ -57,6 +58,11 @@ QString helpText(Program program)
                           "  --import-jet <文件>  不打开窗口，从旧版程序的数据文件（Jet 4.0数据库）导入\n"
                           "                    全部书籍和分类、出版社、作者、书友的名单；书籍使用新的编号，\n"
                           "                    数据文件的启动密码不变。可以和 --duplicates、--dry-run 一起用。\n"
+                          "  --export-pdf <文件>  不打开窗口，把书籍列表打印到这个PDF文件（默认的栏目，\n"
+                          "                    纵向的A4纸）。和它一起可以用：\n"
+                          "    --category <分类>  只打印这个分类的书籍。\n"
+                          "    --sort <栏目>   按这一栏排序（例如 --sort 书名），栏目前加“-”为降序\n"
+                          "                    （--sort -价格）；不用时按程序启动时列表的顺序。\n"
                           "                    这些命令使用同一个数据文件（可以和 --data 一起用），\n"
                           "                    完成后显示一行小结，拒绝或失败时退出状态为1。\n")
         .arg(title());
@@ -72,7 +78,9 @@ QString missingValue(const QString &optionOrError)
     }
     if (optionOrError.contains(QLatin1String("import-jet")))
         return QStringLiteral("选项“--import-jet”后面缺少旧版数据文件的名称。");
-    for (const char *name : {"map", "encoding", "delimiter", "date-order", "duplicates"}) {
+    if (optionOrError.contains(QLatin1String("export-pdf")))
+        return QStringLiteral("选项“--export-pdf”后面缺少PDF文件的名称。");
+    for (const char *name : {"map", "encoding", "delimiter", "date-order", "duplicates", "category", "sort"}) {
         if (optionOrError.contains(QLatin1String(name)))
             return QStringLiteral("选项“--%1”后面缺少它的值。").arg(QLatin1String(name));
     }
@@ -133,6 +141,23 @@ QString readImportChoices(const QCommandLineParser &parser, const QCommandLineOp
     return QString();
 }
 
+// The column of --sort: a header of the printed list or of the book list,
+// or its number; "-" before it sorts descending. The problem in words, ""
+// when there is none.
+QString readSort(const QString &value, CommandLine &out)
+{
+    QString name = value.trimmed();
+    out.sortAscending = !name.startsWith(QLatin1Char('-'));
+    if (!out.sortAscending)
+        name = name.mid(1);
+    const std::optional<reportcolumns::Column> column = reportcolumns::named(name);
+    if (!column)
+        return QStringLiteral("“--sort %1”无法识别：栏目可以是 %2，前面加“-”为降序。")
+            .arg(value, reportcolumns::headers().join(QStringLiteral("、")));
+    out.sortColumn = reportcolumns::listColumn(*column);
+    return QString();
+}
+
 QString programName(Program program)
 {
     return program == Program::Restore ? QStringLiteral("qmrestore") : QStringLiteral("quillmere");
@@ -160,6 +185,9 @@ CommandLine parseCommandLine(const QStringList &arguments, Program program)
     const QCommandLineOption duplicates(QStringLiteral("duplicates"), QString(), QStringLiteral("choice"));
     const QCommandLineOption dryRun(QStringLiteral("dry-run"), QString());
     const QCommandLineOption forceUnlock(QStringLiteral("force-unlock"), QString());
+    const QCommandLineOption exportPdf(QStringLiteral("export-pdf"), QString(), QStringLiteral("file"));
+    const QCommandLineOption category(QStringLiteral("category"), QString(), QStringLiteral("name"));
+    const QCommandLineOption sort(QStringLiteral("sort"), QString(), QStringLiteral("column"));
     const std::initializer_list<const QCommandLineOption *> importChoices{&map,       &encoding,   &delimiter,
                                                                           &dateOrder, &duplicates, &dryRun};
     if (program == Program::Quillmere) {
@@ -169,6 +197,9 @@ CommandLine parseCommandLine(const QStringList &arguments, Program program)
         for (const QCommandLineOption *choice : importChoices)
             parser.addOption(*choice);
         parser.addOption(forceUnlock);
+        parser.addOption(exportPdf);
+        parser.addOption(category);
+        parser.addOption(sort);
     }
     const bool parsed = parser.parse(arguments);
 
@@ -200,15 +231,21 @@ CommandLine parseCommandLine(const QStringList &arguments, Program program)
                       .arg(parser.positionalArguments().first());
     } else if (parser.isSet(data) && parser.value(data).isEmpty()) {
         problem = missingValue(QStringLiteral("data"));
-    } else if (int(parser.isSet(exportCsv)) + int(parser.isSet(importCsv)) + int(parser.isSet(importJet)) > 1) {
-        problem = QStringLiteral("“--export-csv”“--import-csv”和“--import-jet”一次只能用一个。");
-    } else if (parser.isSet(exportCsv) && parser.isSet(forceUnlock)) {
-        problem =
-            QStringLiteral("“--export-csv”只读数据文件，不用它的锁：“--force-unlock”只能在启动程序或者导入时用。");
+    } else if (int(parser.isSet(exportCsv)) + int(parser.isSet(importCsv)) + int(parser.isSet(importJet)) +
+                   int(parser.isSet(exportPdf)) >
+               1) {
+        problem = QStringLiteral("“--export-csv”“--import-csv”“--import-jet”和“--export-pdf”一次只能用一个。");
+    } else if ((parser.isSet(exportCsv) || parser.isSet(exportPdf)) && parser.isSet(forceUnlock)) {
+        problem = QStringLiteral("“--%1”只读数据文件，不用它的锁：“--force-unlock”只能在启动程序或者导入时用。")
+                      .arg(parser.isSet(exportCsv) ? QStringLiteral("export-csv") : QStringLiteral("export-pdf"));
     } else {
-        for (const QCommandLineOption *file : {&exportCsv, &importCsv, &importJet}) {
+        for (const QCommandLineOption *file : {&exportCsv, &importCsv, &importJet, &exportPdf}) {
             if (parser.isSet(*file) && parser.value(*file).isEmpty())
                 problem = missingValue(file->names().first());
+        }
+        for (const QCommandLineOption *choice : {&category, &sort}) {
+            if (problem.isEmpty() && parser.isSet(*choice) && !parser.isSet(exportPdf))
+                problem = QStringLiteral("选项“--%1”只能和“--export-pdf”一起用。").arg(choice->names().first());
         }
         for (const QCommandLineOption *choice : importChoices) {
             // An old data file's columns are fixed: only the choice of the
@@ -226,6 +263,8 @@ CommandLine parseCommandLine(const QStringList &arguments, Program program)
     ImportOptions import;
     if (problem.isEmpty() && (parser.isSet(importCsv) || parser.isSet(importJet)))
         problem = readImportChoices(parser, map, encoding, delimiter, dateOrder, duplicates, dryRun, import);
+    if (problem.isEmpty() && parser.isSet(sort))
+        problem = readSort(parser.value(sort), line);
     if (!problem.isEmpty()) {
         line.action = CommandLine::Action::Invalid;
         line.text = QStringLiteral("%1: %2\n用 %1 --help 可以看到全部选项。\n").arg(name, problem);
@@ -244,6 +283,11 @@ CommandLine parseCommandLine(const QStringList &arguments, Program program)
         line.action = CommandLine::Action::ImportJet;
         line.csvFile = parser.value(importJet);
         line.import = import;
+    } else if (parser.isSet(exportPdf)) {
+        line.action = CommandLine::Action::ExportPdf;
+        line.pdfFile = parser.value(exportPdf);
+        line.inCategory = parser.isSet(category);
+        line.category = parser.value(category);
     }
     return line;
 }

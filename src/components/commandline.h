@@ -22,6 +22,10 @@
 //                       --dry-run
 //   --import-jet FILE   the books of the old program's data file into the
 //                       catalogue, with --duplicates and --dry-run
+//   --export-pdf FILE   the printed list in a PDF file: every book, or with
+//                       --category NAME the books of a category, in the
+//                       order of the list at start or, with --sort COLUMN,
+//                       sorted by that column ("-COLUMN" descending)
 namespace app {
 
 // Which program reads the command line: they differ only in their words.
@@ -37,11 +41,17 @@ struct CommandLine
         ExportCsv, // write every book into csvFile, no window
         ImportCsv, // read the books of csvFile, no window
         ImportJet, // read the books of the old data file csvFile, no window
+        ExportPdf, // the printed list into pdfFile, no window
     };
     Action action = Action::Run;
-    QString dataFile;         // the file named with --data, "" when none
-    QString csvFile;          // the file of --export-csv, --import-csv or --import-jet
-    ImportOptions import;     // the choices of --import-csv or --import-jet
+    QString dataFile;     // the file named with --data, "" when none
+    QString csvFile;      // the file of --export-csv, --import-csv or --import-jet
+    ImportOptions import; // the choices of --import-csv or --import-jet
+    QString pdfFile;      // the file of --export-pdf
+    QString category;     // --category: the books of this category; "" for every book
+    bool inCategory = false;
+    int sortColumn = -1; // --sort: the book list's column (bookrow::Column); -1 for the order at start
+    bool sortAscending = true;
     bool forceUnlock = false; // --force-unlock
     QString text;             // what to print, ending in a new line
 };

@@ -23,8 +23,9 @@ struct Item
 };
 
 // Every command of the main window, in the order of its menus, the commands
-// added later (CSV, the loan overview, the charts, the old data file) last. Kept in rows by hand: their long captions
-// would make the formatter give every command a line of its own.
+// added later (CSV, the loan overview, the charts, printing, the old data
+// file) last. Kept in rows by hand: their long captions would make the
+// formatter give every command a line of its own.
 // clang-format off
 constexpr Item kItems[] = {
     {"mfdaoru", u"还原备份数据(&O)", 18},  {"mfbeifen", u"备份数据库(&B)", 17},    {"mfsaveto", u"另存为(&S)", 24},
@@ -39,6 +40,7 @@ constexpr Item kItems[] = {
     {"mhhomepage", u"我们的网站(&P)", 25},
     {"mfsavecsv", u"导出为CSV文件(&C)…", 26}, {"mfimportcsv", u"从CSV文件导入书籍(&I)…", 27},
     {"msloans", u"借阅一览(&O)", 28}, {"mschart", u"统计图表(&G)", 29},
+    {"mfprint", u"打印(&P)…", 31}, {"mfsavepdf", u"导出为PDF文件(&F)…", 32},
     {"mfimportjet", u"从旧版数据文件导入(&J)…", 30},
 };
 // clang-format on
@@ -56,6 +58,7 @@ const Key kKeys[] = {
     {"meeditbook", Qt::CTRL | Qt::Key_E},
     {"medelbook", QKeyCombination(Qt::Key_Delete)},
     {"mtfind", Qt::CTRL | Qt::Key_F},
+    {"mfprint", Qt::CTRL | Qt::Key_P},
     {"mhhelp", QKeyCombination(Qt::Key_F1)},
 };
 
@@ -70,7 +73,8 @@ struct Bar
 const std::vector<Bar> kMenus = {
     {"menu_file",
      u"文件(&F)",
-     {"mfdaoru", "mfbeifen", "|", "mfsaveto", "mfsavecsv", "mfimportcsv", "mfimportjet", "|", "mfexit"}},
+     {"mfdaoru", "mfbeifen", "|", "mfsaveto", "mfsavecsv", "mfimportcsv", "mfimportjet", "mfsavepdf", "|", "mfprint",
+      "|", "mfexit"}},
     {"menu_edit",
      u"编辑(&E)",
      {"meaddbook", "meeditbook", "medelbook", "|", "meaddcate", "meeditcate", "medelcate", "|", "mereader", "meauthor",
@@ -89,7 +93,8 @@ const std::vector<Bar> kToolBars = {
     {"toolbar_view", u"查看工具栏", {"mvbigicon", "mvsmallicon", "mvlist", "mvxiangxi"}},
     {"toolbar_other",
      u"其它工具栏",
-     {"mfdaoru", "mfbeifen", "mfsaveto", "mfsavecsv", "mfimportcsv", "|", "mtfind", "|", "mhhomepage", "mhhelp"}},
+     {"mfdaoru", "mfbeifen", "mfsaveto", "mfsavecsv", "mfimportcsv", "mfsavepdf", "mfprint", "|", "mtfind", "|",
+      "mhhomepage", "mhhelp"}},
 };
 
 // Pop-up menus: item name, caption, the command it runs ("" for a separator).

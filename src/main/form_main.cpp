@@ -100,7 +100,7 @@ void MainWindow::showListState()
 {
     const int books = listview_main->model()->rowCount();
     const QString count =
-        m_listKind == BookQuery::Kind::Matching ? QStringLiteral("找到 %1 本书") : QStringLiteral("共 %1 本书");
+        m_listQuery.kind == BookQuery::Kind::Matching ? QStringLiteral("找到 %1 本书") : QStringLiteral("共 %1 本书");
     m_countPanel->setText(count.arg(books));
     auto *stack = static_cast<QStackedLayout *>(ui->panel_right->layout());
     stack->setCurrentWidget(books == 0 && catalogueIsEmpty() ? m_startPage : static_cast<QWidget *>(listview_main));
@@ -151,6 +151,7 @@ void MainWindow::wireCommands()
     wireListCommands();
     wireExportCommands();
     wireCsvCommands();
+    wirePrintCommands();
     wireLoanCommands();
     wireChartCommands();
     wireFileCommands();

@@ -3,6 +3,7 @@
 #include "catalogue/bookquery.h"
 #include "commands.h"
 #include "components/catalogueview.h"
+#include "print/printlayout.h"
 #include "store/packedrows.h"
 
 #include <QList>
@@ -114,6 +115,9 @@ public:
     void exportCsv();
     void importCsv();
     void importOldDataFile();
+    // The books the list shows, on paper and in a PDF file.
+    void printBooks();
+    void saveAsPdf();
     void showLoanOverview();
     // 借阅一览 on the loan history of the selected book.
     void showLoanHistoryOfSelected();
@@ -164,6 +168,7 @@ private:
     void wireListCommands();
     void wireExportCommands();
     void wireCsvCommands();
+    void wirePrintCommands();
     void wireLoanCommands();
     void wireChartCommands();
     void wireFileCommands();
@@ -178,12 +183,13 @@ private:
     Catalogue *m_catalogue = nullptr;
     QLabel *m_countPanel = nullptr;
     QWidget *m_startPage = nullptr;
-    BookQuery::Kind m_listKind = BookQuery::Kind::All; // of the list's last fill
-    bool m_askingReload = false;                       // the question is shown
-    bool m_reloadDeclined = false;                     // answered no, until a change is refused
+    BookQuery m_listQuery;         // of the list's last fill
+    bool m_askingReload = false;   // the question is shown
+    bool m_reloadDeclined = false; // answered no, until a change is refused
     std::unique_ptr<Ui::MainWindow> ui;
     Commands m_commands;
     QList<int> m_splitterSizes;
+    ReportSettings m_printSettings; // the columns and orientation last chosen
 };
 
 extern MainWindow *form_main;

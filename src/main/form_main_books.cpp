@@ -83,7 +83,7 @@ void MainWindow::dropRemovedBook(qint64 id)
 
 int MainWindow::fillBookList(const BookQuery &query)
 {
-    m_listKind = query.kind;
+    m_listQuery = query;
     {
         // The list is emptied first; rows read before an error stay in it.
         BookListModel::Fill fill(*listview_main->model());

@@ -2,6 +2,7 @@
 
 #include "chartlabels.h"
 #include "charttips.h"
+#include "loanfigures.h"
 
 #include "catalogue/catalogue.h"
 #include "components/filedialog.h"
@@ -52,9 +53,9 @@ QChart *freshChart(QChartView *view, const QFont &font, const QString &title)
 }
 
 // An empty catalogue: the sentence alone, no series and no axes.
-void drawEmpty(QChartView *view, const QFont &font)
+void drawEmpty(QChartView *view, const QFont &font, const QString &note = kEmptyNote)
 {
-    freshChart(view, font, kEmptyNote)->legend()->hide();
+    freshChart(view, font, note)->legend()->hide();
 }
 
 void styleAxis(QAbstractAxis *axis, const QFont &font)
@@ -115,7 +116,7 @@ void drawPie(QChartView *view, const QFont &font, const QString &title, const st
 // Bars of books per label; horizontal ones list the first part at the top.
 // A long label is shortened on the axis and whole in the bar's tooltip.
 void drawBars(QChartView *view, const QFont &font, const QString &title, const std::vector<figures::Part> &parts,
-              bool horizontal)
+              bool horizontal, const QString &unit = QStringLiteral("本"), const QString &emptyNote = kEmptyNote)
 {
     qint64 books = 0, most = 0;
     for (const figures::Part &p : parts) {
@@ -123,7 +124,7 @@ void drawBars(QChartView *view, const QFont &font, const QString &title, const s
         most = std::max(most, p.books);
     }
     if (books == 0)
-        return drawEmpty(view, font);
+        return drawEmpty(view, font, emptyNote);
     QChart *chart = freshChart(view, font, title);
     auto *set = new QBarSet(QStringLiteral("书籍数目"));
     QStringList labels, tips;
@@ -132,7 +133,7 @@ void drawBars(QChartView *view, const QFont &font, const QString &title, const s
         const figures::Part &p = horizontal ? parts[parts.size() - 1 - i] : parts[i];
         *set << double(p.books);
         labels << chartlabels::shortName(p.label, metrics);
-        tips << QStringLiteral("%1：%2 本").arg(p.label).arg(p.books);
+        tips << QStringLiteral("%1：%2 %3").arg(p.label).arg(p.books).arg(unit);
     }
     set->setLabelFont(font);
     showTips(set, view, tips);
@@ -151,6 +152,44 @@ void drawBars(QChartView *view, const QFont &font, const QString &title, const s
     series->attachAxis(names);
     series->attachAxis(counts);
     chart->legend()->hide();
+}
+
+const QString kNoLoans = QStringLiteral("还没有借阅记录，图表是空的");
+
+// Loans begun per year, lent out and borrowed in side by side.
+void drawLoanYears(QChartView *view, const QFont &font, const std::vector<loanfigures::YearBar> &years)
+{
+    if (years.empty())
+        return drawEmpty(view, font, kNoLoans);
+    QChart *chart = freshChart(view, font, QStringLiteral("每年的借阅次数（按开始的年份）"));
+    auto *lent = new QBarSet(QStringLiteral("借出"));
+    auto *borrowed = new QBarSet(QStringLiteral("借入"));
+    QStringList labels, lentTips, borrowedTips;
+    int most = 0;
+    for (const loanfigures::YearBar &year : years) {
+        *lent << year.lent;
+        *borrowed << year.borrowed;
+        most = std::max({most, year.lent, year.borrowed});
+        labels << year.label;
+        lentTips << QStringLiteral("%1：借出 %2 次").arg(year.span).arg(year.lent);
+        borrowedTips << QStringLiteral("%1：借入 %2 次").arg(year.span).arg(year.borrowed);
+    }
+    showTips(lent, view, lentTips);
+    showTips(borrowed, view, borrowedTips);
+    auto *series = new QBarSeries;
+    series->append(lent);
+    series->append(borrowed);
+    chart->addSeries(series);
+    auto *names = new QBarCategoryAxis;
+    names->append(labels);
+    styleAxis(names, font);
+    QValueAxis *counts = wholeNumberAxis(double(most), font);
+    chart->addAxis(names, Qt::AlignBottom);
+    chart->addAxis(counts, Qt::AlignLeft);
+    series->attachAxis(names);
+    series->attachAxis(counts);
+    chart->legend()->setAlignment(Qt::AlignRight);
+    chart->legend()->show();
 }
 
 // The title of the purchase chart, with the books whose price is no number.
@@ -193,6 +232,16 @@ ChartsDialog::ChartsDialog(QWidget *parent)
     m_readChart = addTab("chart_read", QStringLiteral("阅读"));
     m_purchaseChart = addTab("chart_buy", QStringLiteral("购买"));
     m_ratingChart = addTab("chart_rating", QStringLiteral("喜爱程度"));
+    // The loan history: two charts on one page.
+    auto *loans = new QWidget(m_tabs);
+    loans->setObjectName(QStringLiteral("page_loanhistory"));
+    auto *loansLayout = new QVBoxLayout(loans);
+    loansLayout->setContentsMargins(0, 0, 0, 0);
+    m_loanYearsChart = makeView("chart_loanyears", loans);
+    m_borrowersChart = makeView("chart_borrowers", loans);
+    loansLayout->addWidget(m_loanYearsChart);
+    loansLayout->addWidget(m_borrowersChart);
+    m_tabs->addTab(loans, QStringLiteral("借阅记录"));
 
     auto *buttons = new QHBoxLayout;
     m_savePictureButton = new QPushButton(QStringLiteral("保存图片(&S)…"), this);
@@ -213,12 +262,18 @@ ChartsDialog::ChartsDialog(QWidget *parent)
     connect(m_closeButton, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-QChartView *ChartsDialog::addTab(const char *name, const QString &caption)
+QChartView *ChartsDialog::makeView(const char *name, QWidget *parent)
 {
-    auto *view = new QChartView(m_tabs);
+    auto *view = new QChartView(parent);
     view->setObjectName(QString::fromLatin1(name));
     view->setRenderHint(QPainter::Antialiasing);
     new ChartTips(view);
+    return view;
+}
+
+QChartView *ChartsDialog::addTab(const char *name, const QString &caption)
+{
+    QChartView *view = makeView(name, m_tabs);
     m_tabs->addTab(view, caption);
     return view;
 }
@@ -242,6 +297,10 @@ void ChartsDialog::drawCharts()
     drawPurchases();
     drawBars(m_ratingChart, shown, QStringLiteral("各喜爱程度的书籍数目"), books.booksByCode(figures::Code::Rating),
              false);
+    const std::vector<loanhistory::Entry> loans = books.loanHistory(QDate::currentDate());
+    drawLoanYears(m_loanYearsChart, shown, loanfigures::perYear(loans, kLoanYearsShown));
+    drawBars(m_borrowersChart, shown, QStringLiteral("借书最多的书友（借出次数）"),
+             loanfigures::borrowers(loans, kBorrowersShown), true, QStringLiteral("次"), kNoLoans);
 }
 
 void ChartsDialog::drawPurchases()
@@ -295,7 +354,7 @@ void ChartsDialog::fitPurchaseYears()
 
 void ChartsDialog::saveChartAsPicture()
 {
-    auto *view = static_cast<QChartView *>(m_tabs->currentWidget());
+    QWidget *view = m_tabs->currentWidget();
     filedialog::Options box;
     box.defaultSuffix = QStringLiteral("png");
     box.filter = QStringLiteral("PNG图片 (*.png)");

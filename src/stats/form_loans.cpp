@@ -3,6 +3,7 @@
 #include "catalogue/bookexport.h"
 #include "catalogue/catalogue.h"
 #include "components/catalogueview.h"
+#include "components/comboitems.h"
 #include "components/filedialog.h"
 #include "components/guard.h"
 #include "components/messages.h"
@@ -18,6 +19,7 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QSpinBox>
+#include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -29,7 +31,7 @@ const QString kSettingsKey = QStringLiteral("loans/warnDays");
 constexpr int kDefaultWarnDays = 30;
 QDate g_today;
 
-enum Column { Title, Reader, Date, Days, Category, ColumnCount };
+enum Column { Title, Reader, Date, Days, Category };
 
 QString shownReader(const QString &reader)
 {
@@ -43,6 +45,28 @@ QString daysText(const loanlist::Loan &loan)
     return loan.days < 0 ? QStringLiteral("今天之后") : QString::number(loan.days);
 }
 
+// A row's colour and the days' alignment are kept once per row, in its
+// first column, and drawn across the row: a list of thousands of loans is
+// filled without a value per cell.
+class LoanRowDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        if (index.column() == Days)
+            option->displayAlignment = Qt::AlignRight | Qt::AlignVCenter;
+        if (index.column() != Title) {
+            const QVariant row = index.siblingAtColumn(Title).data(Qt::BackgroundRole);
+            if (row.canConvert<QBrush>())
+                option->backgroundBrush = row.value<QBrush>();
+        }
+    }
+};
+
 QTreeWidget *makeList(QWidget *parent, const char *name)
 {
     auto *list = new QTreeWidget(parent);
@@ -50,6 +74,7 @@ QTreeWidget *makeList(QWidget *parent, const char *name)
     list->setRootIsDecorated(false);
     list->setUniformRowHeights(true);
     list->setAllColumnsShowFocus(true);
+    list->setItemDelegate(new LoanRowDelegate(list));
     list->setHeaderLabels({QStringLiteral("书名"), QStringLiteral("书友"), QStringLiteral("日期"),
                            QStringLiteral("天数"), QStringLiteral("分类")});
     list->header()->resizeSection(Title, 260);
@@ -74,7 +99,7 @@ LoanOverviewDialog::LoanOverviewDialog(QWidget *parent)
     setObjectName(QStringLiteral("form_loans"));
     setWindowTitle(QStringLiteral("借阅一览"));
     setWindowIcon(QIcon(QStringLiteral(":/icons/main/28.png")));
-    resize(760, 620);
+    resize(880, 620);
 
     // The loans out and in now on the first page, every loan there has
     // been on the second.
@@ -189,10 +214,14 @@ void LoanOverviewDialog::readLoans()
     m_readerFilter->clear();
     m_readerFilter->addItem(QStringLiteral("全部书友"));
     m_readerSummary->clear();
+    std::vector<std::pair<QString, QVariant>> readers;
+    QStringList lines;
     for (const loanlist::Counterparty &c : loanlist::byCounterparty(m_lists)) {
-        m_readerFilter->addItem(shownReader(c.reader), c.reader);
-        m_readerSummary->addItem(loanlist::summaryLine(c));
+        readers.emplace_back(shownReader(c.reader), c.reader);
+        lines << loanlist::summaryLine(c);
     }
+    comboitems::append(m_readerFilter, readers);
+    m_readerSummary->addItems(lines);
     const int at = chosen.isNull() ? -1 : m_readerFilter->findData(chosen);
     m_readerFilter->setCurrentIndex(at > 0 ? at : 0);
     showLoans();
@@ -214,17 +243,16 @@ void LoanOverviewDialog::fillList(QTreeWidget *list, QLabel *caption, const QStr
     list->clear();
     QList<QTreeWidgetItem *> items;
     int overdue = 0;
+    const QBrush warning(kWarning);
     for (const loanlist::Loan &loan : loans) {
         if (!all && loan.reader != reader)
             continue;
         auto *item =
             new QTreeWidgetItem({loan.title, shownReader(loan.reader), loan.dateText, daysText(loan), loan.category});
         item->setData(Title, Qt::UserRole, loan.number);
-        item->setTextAlignment(Days, Qt::AlignRight | Qt::AlignVCenter);
         if (loanlist::overdue(loan, limit)) {
             ++overdue;
-            for (int c = 0; c < ColumnCount; ++c)
-                item->setBackground(c, kWarning);
+            item->setBackground(Title, warning);
         }
         items << item;
     }

@@ -2,6 +2,7 @@
 
 #include "catalogue/catalogue.h"
 #include "components/catalogueview.h"
+#include "components/comboitems.h"
 #include "components/filedialog.h"
 #include "components/guard.h"
 #include "components/messages.h"
@@ -9,6 +10,8 @@
 #include "store/programfolder.h"
 
 #include <QComboBox>
+#include <QHash>
+#include <QSet>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -20,8 +23,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <map>
-#include <set>
+#include <functional>
 
 namespace {
 
@@ -104,13 +106,13 @@ LoanHistoryPage::LoanHistoryPage(QWidget *parent)
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
     m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
     QHeaderView *header = m_list->header();
-    header->resizeSection(LoanHistoryModel::Title, 200);
+    header->resizeSection(LoanHistoryModel::Title, 190);
     header->resizeSection(LoanHistoryModel::Author, 90);
     header->resizeSection(LoanHistoryModel::Number, 50);
     header->resizeSection(LoanHistoryModel::Kind, 70);
     header->resizeSection(LoanHistoryModel::Reader, 80);
-    header->resizeSection(LoanHistoryModel::Start, 90);
-    header->resizeSection(LoanHistoryModel::End, 90);
+    header->resizeSection(LoanHistoryModel::Start, 85);
+    header->resizeSection(LoanHistoryModel::End, 85);
     header->resizeSection(LoanHistoryModel::Days, 60);
     layout->addWidget(m_list, 3);
     layout->addWidget(new QLabel(QStringLiteral("各书友合计（按上面列出的记录）："), this));
@@ -150,16 +152,20 @@ void LoanHistoryPage::read(QDate today)
     m_model->setEntries(m_catalogue->loanHistory(today));
 
     // The friends and years of the loans; those chosen stay chosen.
-    std::set<QString> readers;
-    std::set<int, std::greater<>> years;
+    QSet<QString> named;
+    QSet<int> ran;
     for (const loanhistory::Entry &e : m_model->entries()) {
-        readers.insert(e.reader);
+        named.insert(e.reader);
         if (!e.from.isValid())
             continue;
         const int last = e.to.isValid() ? std::max(e.to.year(), e.from.year()) : today.year();
         for (int y = e.from.year(); y <= last && y <= today.year() + 1; ++y)
-            years.insert(y);
+            ran.insert(y);
     }
+    std::vector<QString> readers(named.begin(), named.end());
+    std::sort(readers.begin(), readers.end());
+    std::vector<int> years(ran.begin(), ran.end());
+    std::sort(years.begin(), years.end(), std::greater<>());
     const QString reader = m_readerFilter->currentIndex() > 0 ? m_readerFilter->currentData().toString() : QString();
     const int year = m_yearFilter->currentData().toInt();
     {
@@ -167,14 +173,18 @@ void LoanHistoryPage::read(QDate today)
         QSignalBlocker quietYears(m_yearFilter);
         m_readerFilter->clear();
         m_readerFilter->addItem(QStringLiteral("全部书友"));
+        std::vector<std::pair<QString, QVariant>> readerItems;
         for (const QString &r : readers)
-            m_readerFilter->addItem(loanwords::reader(r), r.isNull() ? QString(QLatin1String("")) : r);
+            readerItems.emplace_back(loanwords::reader(r), r.isNull() ? QString(QLatin1String("")) : r);
+        comboitems::append(m_readerFilter, readerItems);
         const int readerAt = reader.isNull() ? -1 : m_readerFilter->findData(reader);
         m_readerFilter->setCurrentIndex(readerAt > 0 ? readerAt : 0);
         m_yearFilter->clear();
         m_yearFilter->addItem(QStringLiteral("全部年份"), 0);
+        std::vector<std::pair<QString, QVariant>> yearItems;
         for (const int y : years)
-            m_yearFilter->addItem(QStringLiteral("%1年").arg(y), y);
+            yearItems.emplace_back(QStringLiteral("%1年").arg(y), y);
+        comboitems::append(m_yearFilter, yearItems);
         const int yearAt = m_yearFilter->findData(year);
         m_yearFilter->setCurrentIndex(yearAt > 0 ? yearAt : 0);
     }
@@ -214,7 +224,7 @@ void LoanHistoryPage::applyFilters()
 
 void LoanHistoryPage::showTotals()
 {
-    std::map<QString, Totals> byReader;
+    QHash<QString, Totals> byReader;
     for (int row = 0; row < m_model->rowCount(); ++row) {
         const loanhistory::Entry &e = m_model->entryAt(row);
         Totals &t = byReader[e.reader];
@@ -222,15 +232,17 @@ void LoanHistoryPage::showTotals()
         ++(e.kind == codes::kLentOut ? t.lent : t.borrowed);
         t.days += std::max(e.days, 0);
     }
-    std::vector<Totals> totals;
-    for (auto &entry : byReader)
-        totals.push_back(std::move(entry.second));
-    // Those who borrow and lend most first.
-    std::stable_sort(totals.begin(), totals.end(),
-                     [](const Totals &a, const Totals &b) { return a.lent + a.borrowed > b.lent + b.borrowed; });
-    m_totals->clear();
+    std::vector<Totals> totals(byReader.begin(), byReader.end());
+    // Those who borrow and lend most first, then by name.
+    std::sort(totals.begin(), totals.end(), [](const Totals &a, const Totals &b) {
+        const int left = a.lent + a.borrowed, right = b.lent + b.borrowed;
+        return left != right ? left > right : a.reader < b.reader;
+    });
+    QStringList lines;
     for (const Totals &t : totals)
-        m_totals->addItem(totalsLine(t));
+        lines << totalsLine(t);
+    m_totals->clear();
+    m_totals->addItems(lines);
 }
 
 int LoanHistoryPage::selectedRow() const

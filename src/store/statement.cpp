@@ -69,6 +69,12 @@ QString Statement::text(int column) const
     return size == 0 ? QString(QLatin1String("")) : QString::fromUtf8(bytes, size);
 }
 
+std::string_view Statement::bytes(int column) const
+{
+    const auto *bytes = static_cast<const char *>(static_cast<const void *>(sqlite3_column_text(m_stmt, column)));
+    return bytes ? std::string_view(bytes, size_t(sqlite3_column_bytes(m_stmt, column))) : std::string_view();
+}
+
 qint64 Statement::integer(int column) const
 {
     return sqlite3_column_int64(m_stmt, column);

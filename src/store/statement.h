@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringView>
 
+#include <string_view>
+
 struct sqlite3_stmt;
 class Connection;
 
@@ -31,6 +33,8 @@ public:
 
     // The current row's values: a column of no value gives a null QString.
     QString text(int column) const;
+    // The value's UTF-8 bytes, valid until the next step (empty for no value).
+    std::string_view bytes(int column) const;
     qint64 integer(int column) const;
     bool isNull(int column) const;
 

@@ -774,7 +774,7 @@ private Q_SLOTS:
             if (!section.contains(name))
                 missing << name;
         }
-        QCOMPARE(listed.size(), 13);
+        QCOMPARE(listed.size(), 16);
         QVERIFY2(missing.isEmpty(), qPrintable(missing.join(QStringLiteral(", "))));
         QVERIFY(section.contains(QStringLiteral("~/.local/share/Quillmere/data.qmd")));
     }

@@ -140,7 +140,11 @@ private:
                  " case when i % 7 = 0 then '一个名字非常非常长的分类，在图表左边放不下' else '分类' || (i % 30) end,"
                  " i % 5, i % 3, i % 7,"
                  " case when i % 50 = 0 then null else printf('%04d-06-01', 2025 - (i * 7919) % %2) end,"
-                 " (i % 90) || '.00' from n")
+                 " (i % 90) || '.00' from n;"
+                 // The lent books' loans, begun over the same years.
+                 "insert into loan_history (book_id, book_name, loan_kind, loan_reader, loan_start, loan_end)"
+                 " select book_id, book_name, 3, '书友' || (book_id % 23), book_buyd, null from book"
+                 " where book_loan = 3")
                  .arg(books)
                  .arg(years));
     }
@@ -173,16 +177,26 @@ private Q_SLOTS:
         fixture::runDialog(form_main->action("mschart"), [&](QDialog *d) {
             QCOMPARE(d->windowTitle(), QStringLiteral("统计图表"));
             auto *tabs = fixture::child<QTabWidget>(d, "tabs_charts");
+            QList<QChartView *> views;
             for (int tab = 0; tab < tabs->count(); ++tab) {
-                tabs->setCurrentIndex(tab);
-                auto *view = qobject_cast<QChartView *>(tabs->currentWidget());
+                auto *view = qobject_cast<QChartView *>(tabs->widget(tab));
+                views += view ? QList<QChartView *>{view} : tabs->widget(tab)->findChildren<QChartView *>();
+            }
+            QCOMPARE(views.size(), 7);
+            // The loan history charts: none when no book is lent out.
+            const bool loans = books >= 3;
+            for (QChartView *view : views) {
+                tabs->setCurrentWidget(tabs->indexOf(view) >= 0 ? view : view->parentWidget());
                 QTest::qWait(100);
                 QChart *chart = view->chart();
-                const QString where = tabs->tabText(tab);
-                if (books == 0) {
+                const QString where = view->objectName();
+                const bool ofLoans = where == QLatin1String("chart_loanyears") ||
+                                     where == QLatin1String("chart_borrowers");
+                if (books == 0 || (ofLoans && !loans)) {
                     QVERIFY2(chart->axes().isEmpty() && chart->series().isEmpty(), qPrintable(where));
                     QCOMPARE(shownTexts(view).size(), 1);
-                    QCOMPARE(shownTexts(view).first().first, QStringLiteral("还没有书籍，图表是空的"));
+                    QCOMPARE(shownTexts(view).first().first, ofLoans ? QStringLiteral("还没有借阅记录，图表是空的")
+                                                                     : QStringLiteral("还没有书籍，图表是空的"));
                     continue;
                 }
                 checkWholeTicks(chart);
@@ -202,6 +216,17 @@ private Q_SLOTS:
                 const bool across = names->alignment() == Qt::AlignBottom;
                 const qreal room = across ? chart->plotArea().width() : chart->plotArea().height();
                 checkShown(view, names->categories(), room / names->count(), across);
+                if (where == QLatin1String("chart_loanyears")) {
+                    // Every loan with a date is in a bar, the earliest years
+                    // gathered.
+                    const QBarSet *lent = qobject_cast<QBarSeries *>(chart->series().value(0))->barSets().value(0);
+                    double drawn = 0;
+                    for (int i = 0; i < lent->count(); ++i)
+                        drawn += lent->at(i);
+                    QCOMPARE(drawn, query(QStringLiteral("select count(*) from loan_history where loan_start "
+                                                         "is not null")).value(0).toDouble());
+                    QVERIFY(names->count() <= 10);
+                }
                 if (view->objectName() == QStringLiteral("chart_buy")) {
                     // Every year is in a bar.
                     const QBarSet *set = qobject_cast<QBarSeries *>(chart->series().value(0))->barSets().value(0);

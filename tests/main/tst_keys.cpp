@@ -118,6 +118,7 @@ private Q_SLOTS:
         row("Ctrl+N in the tree", Qt::CTRL | Qt::Key_N, "tree", "meaddbook", "form_addbook");
         row("Ctrl+E", Qt::CTRL | Qt::Key_E, "list", "meeditbook", "form_modbook");
         row("Ctrl+F", Qt::CTRL | Qt::Key_F, "tree", "mtfind", "form_find");
+        row("Ctrl+P", Qt::CTRL | Qt::Key_P, "list", "mfprint", "form_print");
         row("F1", QKeyCombination(Qt::Key_F1), "list", "mhhelp", "qmp.html");
         row("Delete in the list", QKeyCombination(Qt::Key_Delete), "list", "medelbook", "真的要删除这本书么？");
         row("Delete in the icons", QKeyCombination(Qt::Key_Delete), "icons", "medelbook", "真的要删除这本书么？");

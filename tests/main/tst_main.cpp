@@ -118,14 +118,15 @@ private Q_SLOTS:
             items << entries(a->menu()->actions(), true).join(QLatin1Char(' '));
         }
         QCOMPARE(titles, (QStringList{"文件(&F)", "编辑(&E)", "统计(&S)", "查看(&V)", "工具(&T)", "帮助(&H)"}));
-        QCOMPARE(items, (QStringList{
-                            "mfdaoru mfbeifen - mfsaveto mfsavecsv mfimportcsv mfimportjet - mfexit",
-                            "meaddbook meeditbook medelbook - meaddcate meeditcate medelcate - mereader meauthor mepub",
-                            "msnumber msmoney - msjie msloans - mschart",
-                            "mvbigicon mvsmallicon mvlist mvxiangxi - mvtreelist",
-                            "mtfind - mtpasswd",
-                            "mhhelp - mhabout mhhomepage",
-                        }));
+        QCOMPARE(items,
+                 (QStringList{
+                     "mfdaoru mfbeifen - mfsaveto mfsavecsv mfimportcsv mfimportjet mfsavepdf - mfprint - mfexit",
+                     "meaddbook meeditbook medelbook - meaddcate meeditcate medelcate - mereader meauthor mepub",
+                     "msnumber msmoney - msjie msloans - mschart",
+                     "mvbigicon mvsmallicon mvlist mvxiangxi - mvtreelist",
+                     "mtfind - mtpasswd",
+                     "mhhelp - mhabout mhhomepage",
+                 }));
         QCOMPARE(entries(form_main->action("mfsaveto")->menu()->actions(), true),
                  (QStringList{"mfsaveexcel", "mfsavehtml"}));
 
@@ -141,7 +142,8 @@ private Q_SLOTS:
                            "统计工具栏:msnumber msmoney msjie msloans mschart",
                            "附加数据库工具栏:mereader meauthor mepub",
                            "查看工具栏:mvbigicon mvsmallicon mvlist mvxiangxi",
-                           "其它工具栏:mfdaoru mfbeifen mfsaveto mfsavecsv mfimportcsv - mtfind - mhhomepage mhhelp",
+                           "其它工具栏:mfdaoru mfbeifen mfsaveto mfsavecsv mfimportcsv mfsavepdf mfprint - mtfind - "
+                           "mhhomepage mhhelp",
                        }));
         // All six bars stand in the one row under the menu bar.
         QSet<int> tops;
@@ -183,6 +185,8 @@ private Q_SLOTS:
                                      << true;
         QTest::newRow("msloans") << QStringLiteral("msloans") << QStringLiteral("借阅一览(&O)") << true;
         QTest::newRow("mschart") << QStringLiteral("mschart") << QStringLiteral("统计图表(&G)") << true;
+        QTest::newRow("mfprint") << QStringLiteral("mfprint") << QStringLiteral("打印(&P)…") << true;
+        QTest::newRow("mfsavepdf") << QStringLiteral("mfsavepdf") << QStringLiteral("导出为PDF文件(&F)…") << true;
         QTest::newRow("mfimportjet") << QStringLiteral("mfimportjet") << QStringLiteral("从旧版数据文件导入(&J)…")
                                      << true;
     }
@@ -202,11 +206,8 @@ private Q_SLOTS:
         if (picture)
             QCOMPARE(action->icon().pixmap(QSize(64, 64)).size(), QSize(16, 16)); // a 16 x 16 picture
         // The standard keys beside the access keys; Delete only in the list.
-        const QHash<QString, QString> keys{{"meaddbook", "Ctrl+N"},
-                                           {"meeditbook", "Ctrl+E"},
-                                           {"medelbook", "Del"},
-                                           {"mtfind", "Ctrl+F"},
-                                           {"mhhelp", "F1"}};
+        const QHash<QString, QString> keys{{"meaddbook", "Ctrl+N"}, {"meeditbook", "Ctrl+E"}, {"medelbook", "Del"},
+                                           {"mtfind", "Ctrl+F"},    {"mfprint", "Ctrl+P"},    {"mhhelp", "F1"}};
         QCOMPARE(action->shortcut().toString(QKeySequence::PortableText), keys.value(name));
         QVERIFY(action->isEnabled() && action->isVisible() && !action->isCheckable());
     }

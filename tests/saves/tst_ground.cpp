@@ -15,6 +15,7 @@
 #include <QDialog>
 #include <QImage>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QTreeWidget>
@@ -126,6 +127,20 @@ void SavesTest::everyCommandWorksOnTheCatalogueInUse()
     save(QStringLiteral("chart"), out + QStringLiteral("chart.png"));
     QVERIFY(msg::takeShown().isEmpty());
     QVERIFY(!QImage(out + QStringLiteral("chart.png")).isNull());
+
+    // 导出为PDF文件: the list's books, under the catalogue's name (the
+    // user's own catalogue is 我的藏书, another file goes by its name).
+    save(QStringLiteral("pdf"), out + QStringLiteral("books.pdf"));
+    QVERIFY(msg::takeShown().isEmpty());
+    QProcess reader;
+    reader.start(QStringLiteral("pdftotext"), {out + QStringLiteral("books.pdf"), QStringLiteral("-")});
+    QVERIFY(reader.waitForFinished(60000));
+    const QString printed = QString::fromUtf8(reader.readAllStandardOutput());
+    QVERIFY2(
+        printed.startsWith(layout == int(Layout::Portable) ? QStringLiteral("藏书\n") : QStringLiteral("我的藏书\n")) &&
+            printed.contains(QStringLiteral("Walking")) && printed.contains(QStringLiteral("Dune")) &&
+            !printed.contains(QStringLiteral("Decoy")),
+        qPrintable(printed));
 
     // A book added, changed and deleted.
     fixture::runDialog(form_main->action("meaddbook"), [](QDialog *dialog) {

@@ -20,8 +20,8 @@ void SavesTest::savesOntoTheCataloguesFilesAreRefused_data()
     {
         const char *how, *what;
     } saves[] = {
-        {"csv", "CSV文件"}, {"html", "HTML文件"}, {"excel", "Excel工作表"},
-        {"backup", "备份"}, {"loans", "CSV文件"}, {"chart", "图片"},
+        {"csv", "CSV文件"},   {"html", "HTML文件"}, {"excel", "Excel工作表"}, {"backup", "备份"},
+        {"loans", "CSV文件"}, {"chart", "图片"},    {"pdf", "PDF文件"},
     };
     const struct
     {

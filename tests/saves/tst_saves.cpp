@@ -74,6 +74,8 @@ void SavesTest::save(const QString &how, const QString &path)
         inWindow("msloans", "button_savecsv");
     } else if (how == QLatin1String("chart")) {
         inWindow("mschart", "button_savepng");
+    } else if (how == QLatin1String("pdf")) {
+        inWindow("mfsavepdf", "button_ok");
     } else {
         QFAIL(qPrintable(QStringLiteral("no save called ") + how));
     }

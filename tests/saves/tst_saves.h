@@ -33,7 +33,7 @@ protected:
     // Saves through one of the program's save commands, as a user does,
     // with the name chosen in its file box: "csv" (导出为CSV文件), "html",
     // "excel" (the export windows), "backup" (备份数据), "loans" (借阅一览's
-    // CSV) or "chart" (统计图表's picture).
+    // CSV), "chart" (统计图表's picture) or "pdf" (导出为PDF文件).
     void save(const QString &how, const QString &path);
     // The text of the one message shown since the last call, which must be
     // an error; else a note of what was shown.

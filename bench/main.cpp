@@ -9,8 +9,10 @@
 //   quillmere_bench --books N           one size
 //   quillmere_bench --books N --make FILE
 //                                       only writes a catalogue of N books
+//   quillmere_bench --jet [--books N]  the conversion of an old data file
 //   options: --runs R, --dir PATH, --only csv, --no-header
 #include "childrun.h"
+#include "jet.h"
 #include "report.h"
 #include "runs.h"
 #include "seed.h"
@@ -46,6 +48,7 @@ struct Arguments
     QString make;    // only write a catalogue here
     QString session; // a process run in this program folder (started by the benchmark itself)
     bool csvOnly = false;
+    bool jet = false; // the conversion of an old data file alone
     bool header = true;
 };
 
@@ -53,13 +56,16 @@ void usage()
 {
     std::printf("usage: quillmere_bench [--books N] [--runs R] [--dir PATH] [--only csv] [--no-header]\n"
                 "       quillmere_bench --books N --make FILE\n"
+                "       quillmere_bench --jet [--books N] [--runs R] [--dir PATH]\n"
                 "  without --books: 100000 books in 5 process runs, then 1000000 books in 3\n"
                 "  --books N   one size (at least 100 books)\n"
                 "  --runs R    process runs for the size (default 5; 3 from a million books)\n"
                 "  --dir PATH  where the temporary folders are made (default: the temp folder)\n"
                 "  --only csv  the start and the CSV steps alone\n"
                 "  --no-header print the tables only\n"
-                "  --make FILE write a new catalogue of N made-up books (the benchmark's books) and end\n");
+                "  --make FILE write a new catalogue of N made-up books (the benchmark's books) and end\n"
+                "  --jet       the conversion of an old data file (Jet 4.0) of N books (100000 unless given)\n"
+                "              against libmdb's reading and SQLite's inserting of its rows\n");
 }
 
 bool parse(int argc, char *argv[], Arguments &out)
@@ -85,6 +91,8 @@ bool parse(int argc, char *argv[], Arguments &out)
             if (std::strcmp(argv[++i], "csv") != 0)
                 return false;
             out.csvOnly = true;
+        } else if (std::strcmp(a, "--jet") == 0) {
+            out.jet = true;
         } else if (std::strcmp(a, "--no-header") == 0) {
             out.header = false;
         } else {
@@ -152,5 +160,13 @@ int main(int argc, char *argv[])
         return makeFile(argc, argv, arguments);
     if (!arguments.session.isEmpty())
         return runs::runSession(argc, argv, arguments.session, arguments.books, arguments.csvOnly);
+    if (arguments.jet) {
+        QCoreApplication core(argc, argv);
+        return jetbench::measure(arguments.books > 0 ? arguments.books : kSizes[0],
+                                 arguments.runs > 0 ? arguments.runs : defaultRuns(kSizes[0]), arguments.dir,
+                                 arguments.header)
+                   ? 0
+                   : 1;
+    }
     return measure(argc, argv, arguments);
 }

@@ -9,6 +9,9 @@ packages=(
     qt6-charts-dev libqt6opengl6-dev
     libsqlite3-dev sqlite3
     libuchardet-dev
+    # reading the old program's data file (a Jet 4.0 database): the library and
+    # its command-line reader, which the tests use to check their files
+    mdbtools-dev mdbtools
     fonts-noto-cjk qt6-translations-l10n
     # the font of the printouts and PDF files; reading PDF files back in the tests
     fonts-wqy-zenhei poppler-utils

@@ -532,6 +532,16 @@ def icon_csv_import():
     return with_emblem(c.result(), e.result())
 
 
+def icon_old_import():
+    """The old program's data file: a store of aged colour with the import's
+    arrow."""
+    c = Canvas(16)
+    draw_database(c, 0, 0, 11, 14, body=("#f6ecd6", CHOCOLATE[0], CHOCOLATE[2]))
+    e = Canvas(16)
+    arrow(e, (16, 12), (7.5, 12), 3, 7, 3.5, ORANGE[0], ORANGE[2])
+    return with_emblem(c.result(), e.result())
+
+
 def icon_pdf_export():
     """A printed page with a red band across its foot and the export arrow:
     导出为PDF文件."""
@@ -611,6 +621,7 @@ def main_icons():
         27: icon_csv_import(),
         28: icon_loans(book),
         29: icon_piechart(),
+        30: icon_old_import(),
         31: tango("actions/document-print.png"),
         32: icon_pdf_export(),
     }

@@ -4,6 +4,7 @@
 #include "catalogue/csvcommand.h"
 #include "components/application.h"
 #include "components/commandline.h"
+#include "formats/jetfile.h"
 #include "main/form_main.h"
 #include "store/cataloguelocation.h"
 #include "store/cataloguelock.h"
@@ -20,14 +21,15 @@ namespace {
 
 bool isCsvCommand(const app::CommandLine &line)
 {
-    return line.action == app::CommandLine::Action::ExportCsv || line.action == app::CommandLine::Action::ImportCsv;
+    return line.action == app::CommandLine::Action::ExportCsv || line.action == app::CommandLine::Action::ImportCsv ||
+           line.action == app::CommandLine::Action::ImportJet;
 }
 
-// --export-csv, --import-csv and --export-pdf: the same catalogue the
-// windows would open, without a window and so without a display. The
-// catalogue must exist: the commands make none (an installed program's
-// user's catalogue is made by the program's first start). Runs with the
-// application object made.
+// --export-csv, --import-csv, --import-jet and --export-pdf: the same
+// catalogue the windows would open, without a window and so without a
+// display. The catalogue must exist: the commands make none (an installed
+// program's user's catalogue is made by the program's first start). Runs
+// with the application object made.
 int runCommand(const app::CommandLine &line)
 {
     QString dataFile;
@@ -41,6 +43,16 @@ int runCommand(const app::CommandLine &line)
         std::fprintf(stderr, "quillmere: %s\n", qPrintable(missingDataFileMessage(dataFile)));
         return 1;
     }
+    // The old program's data file is converted by the program's start, with
+    // the user there to say yes.
+    if (jetfile::recogniseQuietly(dataFile) != jetfile::Format::NotJet) {
+        std::fprintf(stderr, "quillmere: %s\n",
+                     qPrintable(QStringLiteral("数据文件%1是旧版程序的数据文件（Jet 4.0数据库）。请先启动Quillmere，"
+                                               "让它把这个文件转换为新的数据文件；或者用 --import-jet 把它的书籍"
+                                               "导入另一个数据文件。")
+                                    .arg(describeFile(dataFile))));
+        return 1;
+    }
     Catalogue catalogue(dataFile);
     if (line.action == app::CommandLine::Action::ExportPdf)
         return pdfcommand::exportPdf(catalogue, line.pdfFile,
@@ -49,6 +61,8 @@ int runCommand(const app::CommandLine &line)
         return csvcommand::exportBooks(catalogue, line.csvFile);
     ImportOptions options = line.import;
     options.forceUnlock = line.forceUnlock;
+    if (line.action == app::CommandLine::Action::ImportJet)
+        return csvcommand::importOldDataFile(catalogue, line.csvFile, options);
     return csvcommand::importBooks(catalogue, line.csvFile, options);
 }
 

@@ -272,8 +272,10 @@ bool BookImport::book(int record, Book &out, std::vector<Warning> *warnings) con
             const Kind kind = bookcolumns::kind(column);
             if (kind == Kind::Text) {
                 Value v;
+                // Another program's ISBN may stand in a spreadsheet's wrapping
+                // (="…", […]); the program's own export writes it as stored.
                 if (!raw.isEmpty() || m_table.isQuoted(record, c))
-                    v.setText(target == Target::Isbn ? bookvalues::unwrapFormula(raw) : raw);
+                    v.setText(target == Target::Isbn && !m_ownExport ? bookvalues::unwrapFormula(raw) : raw);
                 put(target, v);
                 continue;
             }
@@ -402,8 +404,15 @@ bool BookImport::book(int record, Book &out, std::vector<Warning> *warnings) con
             warnings->push_back({QStringLiteral("%1：无法识别%2").arg(name, what),
                                  QStringLiteral("%1：“%2”无法识别%3，已留空").arg(name, value, what)});
         }
+        if (const auto own = m_ownWarnings.find(record); own != m_ownWarnings.end())
+            warnings->insert(warnings->end(), own->second.begin(), own->second.end());
     }
     return true;
+}
+
+void BookImport::addWarning(int record, Warning warning)
+{
+    m_ownWarnings[record].push_back(std::move(warning));
 }
 
 void BookImport::judge(const CatalogueKeys &catalogue)

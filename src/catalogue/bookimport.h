@@ -10,6 +10,7 @@
 #include <QStringView>
 
 #include <array>
+#include <map>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -135,6 +136,11 @@ public:
     // An example of an unsettled date, for the question ("03/04/2020").
     QString unsettledDateExample() const;
 
+    // A warning of the record's own, besides those of its values: what its
+    // file's reader changed on the way (an old data file's time of day
+    // dropped). Told with the others; the book is still added.
+    void addWarning(int record, Warning warning);
+
     // Judges every record against the catalogue's books.
     void judge(const CatalogueKeys &catalogue);
     const Judgement &judgement(int record) const { return m_judgements[size_t(record)]; }
@@ -180,6 +186,7 @@ private:
     // The fields that a column of the file goes to as it is.
     std::array<bool, kFieldCount> m_direct{};
     std::vector<Judgement> m_judgements;
+    std::map<int, std::vector<Warning>> m_ownWarnings;
     std::array<int, 4> m_counts{};
     int m_warned = 0;
 };

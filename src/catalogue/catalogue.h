@@ -280,11 +280,13 @@ public:
     // BookImport::CatalogueKeys::read).
     BookImport::CatalogueKeys importKeys(bool makeIndexes = true) const;
     // Adds the books of a judged import, and the names they bring to the
-    // lists, in one transaction (see importwriter::write). Emits
-    // booksReplaced() once when books were added: not for nothing added,
-    // nor when progress stopped it (then nothing is written).
+    // lists (and those of lists), in one transaction (see
+    // importwriter::write). Emits booksReplaced() once when books were
+    // added: not for nothing added, nor when progress stopped it (then
+    // nothing is written).
     importwriter::Summary importBooks(const BookImport &books, bool withDuplicates,
-                                      const importwriter::Progress &progress = {});
+                                      const importwriter::Progress &progress = {},
+                                      const importwriter::ListNames &lists = {});
 
     // Every book (the book table as the store returns it), kept as its
     // number only, with the named fields read when shown or written: the

@@ -44,10 +44,11 @@ BookImport::CatalogueKeys Catalogue::importKeys(bool makeIndexes) const
 }
 
 importwriter::Summary Catalogue::importBooks(const BookImport &books, bool withDuplicates,
-                                             const importwriter::Progress &progress)
+                                             const importwriter::Progress &progress,
+                                             const importwriter::ListNames &lists)
 {
     presentFile(*this);
-    const importwriter::Summary summary = importwriter::write(writing(), books, withDuplicates, progress);
+    const importwriter::Summary summary = importwriter::write(writing(), books, withDuplicates, progress, lists);
     if (!summary.cancelled && summary.added > 0)
         Q_EMIT booksReplaced();
     return summary;

@@ -3,6 +3,7 @@
 #include "bookimport.h"
 #include "catalogue.h"
 #include "importwriter.h"
+#include "jetbooks.h"
 #include "store/cataloguelock.h"
 #include "store/connection.h"
 #include "store/usererror.h"
@@ -10,6 +11,9 @@
 #include <QFileInfo>
 #include <QScopeGuard>
 #include <QStringList>
+
+#include <functional>
+#include <memory>
 
 #include <cerrno>
 #include <csignal>
@@ -225,13 +229,26 @@ bool refusedForeignLock(const Catalogue &catalogue, const Terminal &terminal)
 
 } // namespace
 
-int importBooks(Catalogue &catalogue, const QString &csvFile, const ImportOptions &options, const Terminal &terminal)
+namespace {
+
+// What an import reads: its books (and names for the lists), and how it
+// speaks of them.
+struct Source
+{
+    QString command; // the window's command, for the message when a window holds the catalogue
+    bool oldDataFile = false;
+    // Reads the file into books and lists; throws UserError naming it.
+    std::function<std::unique_ptr<BookImport>(importwriter::ListNames &)> read;
+};
+
+int runImport(Catalogue &catalogue, const QString &file, const ImportOptions &options, const Terminal &terminal,
+              const Source &source)
 {
     return guarded(terminal, [&] {
         const QString &dataFile = catalogue.path();
         const QString heldText = QStringLiteral("数据文件%1已在一个Quillmere窗口中打开，没有导入。"
-                                                "请在那个窗口中用“从CSV文件导入书籍”导入，或者先关闭它。")
-                                     .arg(describeFile(dataFile));
+                                                "请在那个窗口中用“%2”导入，或者先关闭它。")
+                                     .arg(describeFile(dataFile), source.command);
         // Refused at once while a window holds it; not held while the
         // password is asked for and the file is read.
         if (CatalogueLock::isHeldElsewhere(dataFile)) {
@@ -242,19 +259,10 @@ int importBooks(Catalogue &catalogue, const QString &csvFile, const ImportOption
             return 1;
         if (!passwordAccepted(catalogue, terminal, QStringLiteral("导入")))
             return 1;
-        const QString path = QFileInfo(csvFile).absoluteFilePath();
-        CsvOptions reading;
-        if (!options.encoding.isEmpty()) {
-            reading.encoding = csvreader::encodingFromName(QString::fromLatin1(options.encoding));
-            if (reading.encoding.isEmpty())
-                throw UserError(QStringLiteral("“--encoding %1”无法识别：可以是 utf-8、gb18030、big5、windows-1252、"
-                                               "latin1、utf-16le、utf-16be 或 shift_jis。")
-                                    .arg(QString::fromLatin1(options.encoding)));
-        }
-        reading.separator = options.separator;
-        BookImport books(csvreader::readFile(path, reading), path);
-        applyMapping(books, options);
-        books.setDateOrder(options.dateOrder);
+        const QString path = QFileInfo(file).absoluteFilePath();
+        importwriter::ListNames lists;
+        const std::unique_ptr<BookImport> read = source.read(lists);
+        BookImport &books = *read;
 
         // Taken only to write, and given back when the command ends.
         const bool lockedBefore = catalogue.isLocked();
@@ -282,8 +290,9 @@ int importBooks(Catalogue &catalogue, const QString &csvFile, const ImportOption
         }
         // A dry run writes nothing, not even the indexes: it holds no lock.
         books.judge(catalogue.importKeys(!options.dryRun));
-        const importwriter::Summary summary = options.dryRun ? importwriter::plan(books, options.withDuplicates)
-                                                             : catalogue.importBooks(books, options.withDuplicates);
+        const importwriter::Summary summary = options.dryRun
+                                                  ? importwriter::plan(books, options.withDuplicates)
+                                                  : catalogue.importBooks(books, options.withDuplicates, {}, lists);
         if (books.dateOrderUnsettled() && books.dateOrder() != bookvalues::DateOrder::Dmy &&
             books.dateOrder() != bookvalues::DateOrder::Mdy)
             say(terminal.err, QStringLiteral("文件中的日期（例如“%1”）的日和月无法确定先后，这样的日期已留空；"
@@ -295,9 +304,14 @@ int importBooks(Catalogue &catalogue, const QString &csvFile, const ImportOption
                 continue;
             const QString what =
                 status == BookImport::Status::Good ? QStringLiteral("已导入，但") : QStringLiteral("没有导入：");
-            say(terminal.err, QStringLiteral("第%1行%2%3").arg(books.table().line(r)).arg(what, books.reason(r)));
+            // A book of an old data file is known by its old number.
+            const QStringView number = books.table().field(r, 0);
+            const QString where = !source.oldDataFile ? QStringLiteral("第%1行").arg(books.table().line(r))
+                                  : number.isEmpty()  ? QStringLiteral("第%1本书").arg(books.table().line(r))
+                                                      : QStringLiteral("编号%1的书").arg(number.toString());
+            say(terminal.err, where + what + books.reason(r));
         }
-        if (options.dryRun) {
+        if (options.dryRun && !source.oldDataFile) {
             QStringList mapping;
             for (int c = 0; c < books.table().columnCount(); ++c)
                 if (books.target(c) != bookcolumns::Target::None)
@@ -306,10 +320,55 @@ int importBooks(Catalogue &catalogue, const QString &csvFile, const ImportOption
             say(terminal.out, QStringLiteral("试运行，数据文件没有改动。文件的编码：%1，分隔符：%2。各列导入到：%3。")
                                   .arg(books.table().encodingName(), books.table().separatorName(),
                                        mapping.join(QStringLiteral("；"))));
+        } else if (options.dryRun) {
+            say(terminal.out, QStringLiteral("试运行，数据文件没有改动。"));
         }
         say(terminal.out, QFileInfo(path).fileName() + QStringLiteral("：") + summary.line());
         return 0;
     });
+}
+
+} // namespace
+
+int importBooks(Catalogue &catalogue, const QString &csvFile, const ImportOptions &options, const Terminal &terminal)
+{
+    Source source;
+    source.command = QStringLiteral("从CSV文件导入书籍");
+    source.read = [&](importwriter::ListNames &) {
+        const QString path = QFileInfo(csvFile).absoluteFilePath();
+        CsvOptions reading;
+        if (!options.encoding.isEmpty()) {
+            reading.encoding = csvreader::encodingFromName(QString::fromLatin1(options.encoding));
+            if (reading.encoding.isEmpty())
+                throw UserError(QStringLiteral("“--encoding %1”无法识别：可以是 utf-8、gb18030、big5、windows-1252、"
+                                               "latin1、utf-16le、utf-16be 或 shift_jis。")
+                                    .arg(QString::fromLatin1(options.encoding)));
+        }
+        reading.separator = options.separator;
+        auto books = std::make_unique<BookImport>(csvreader::readFile(path, reading), path);
+        applyMapping(*books, options);
+        books->setDateOrder(options.dateOrder);
+        return books;
+    };
+    return runImport(catalogue, csvFile, options, terminal, source);
+}
+
+int importOldDataFile(Catalogue &catalogue, const QString &oldFile, const ImportOptions &options,
+                      const Terminal &terminal)
+{
+    Source source;
+    source.command = QStringLiteral("从旧版数据文件导入");
+    source.oldDataFile = true;
+    source.read = [&](importwriter::ListNames &lists) {
+        const QString path = QFileInfo(oldFile).absoluteFilePath();
+        if (QFileInfo(path) == QFileInfo(catalogue.path()))
+            throw UserError(QStringLiteral("文件%1就是要导入到的数据文件。").arg(describeFile(path)));
+        jetbooks::OldCatalogue old(path);
+        std::unique_ptr<BookImport> books = old.bookImport();
+        lists = old.listNames();
+        return books;
+    };
+    return runImport(catalogue, oldFile, options, terminal, source);
 }
 
 } // namespace csvcommand

@@ -14,6 +14,7 @@ class Catalogue;
 //
 //   quillmere --export-csv FILE    every book of the catalogue into FILE
 //   quillmere --import-csv FILE    the books of FILE into the catalogue
+//   quillmere --import-jet FILE    the books of an old data file into it
 //
 // Each prints one line that sums up what it did and returns the program's
 // exit status: 0 when done, 1 when refused or failed (the reason printed to
@@ -39,6 +40,11 @@ struct Terminal
 int exportBooks(Catalogue &catalogue, const QString &csvFile, const Terminal &terminal = Terminal());
 int importBooks(Catalogue &catalogue, const QString &csvFile, const ImportOptions &options = {},
                 const Terminal &terminal = Terminal());
+// The books of the old program's data file (a Jet 4.0 database), as the
+// import of a CSV file the program wrote itself, with the names of its
+// lists: --import-jet (of the choices, --duplicates and --dry-run count).
+int importOldDataFile(Catalogue &catalogue, const QString &oldFile, const ImportOptions &options = {},
+                      const Terminal &terminal = Terminal());
 
 // Asks for the start-up password on the terminal when the catalogue has
 // one; true when the command (its name in words, e.g. "导出") may go on.

@@ -89,16 +89,24 @@ public:
     // Adds the name of a book's field unless the list holds it.
     void add(const BookImport::Value &value)
     {
-        if (value.kind != BookImport::Value::Text || value.text().isEmpty())
-            return;
-        if (m_names.contains(view(value.text())))
+        if (value.kind == BookImport::Value::Text)
+            add(value.text());
+    }
+    void add(QStringView name)
+    {
+        if (name.isEmpty() || m_names.contains(view(name)))
             return;
         // A text of the value's own dies with the book: the list keeps a copy.
-        m_added.push_back(value.text().toString());
+        m_added.push_back(name.toString());
         m_names.insert(view(m_added.back()));
-        bindText(m_insert.get(), 1, value.text());
+        bindText(m_insert.get(), 1, name);
         m_insert.run();
         ++added;
+    }
+    void addAll(const QStringList &names)
+    {
+        for (const QString &name : names)
+            add(QStringView(name));
     }
 
     int added = 0;
@@ -258,7 +266,8 @@ Summary plan(const BookImport &books, bool withDuplicates)
     return summary;
 }
 
-Summary write(Connection &connection, const BookImport &books, bool withDuplicates, const Progress &progress)
+Summary write(Connection &connection, const BookImport &books, bool withDuplicates, const Progress &progress,
+              const ListNames &lists)
 {
     Summary summary = plan(books, withDuplicates);
     const int records = books.table().recordCount();
@@ -298,6 +307,10 @@ Summary write(Connection &connection, const BookImport &books, bool withDuplicat
             return summary; // the transaction rolls back
         }
     }
+    categories.addAll(lists.categories);
+    publishers.addAll(lists.publishers);
+    authors.addAll(lists.authors);
+    readers.addAll(lists.readers);
     // The books added as lent out or borrowed in begin their loans.
     loanhistory::prepare(connection);
     loanhistory::openCurrentLoans(connection, highest);

@@ -3,6 +3,7 @@
 #include "bookimport.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <map>
@@ -39,15 +40,24 @@ struct Summary
 // Told how many of the books were written; false stops the import.
 using Progress = std::function<bool(int done, int total)>;
 
+// Names that come with the books for the lists, besides those the books
+// name: an old data file's own lists. Each is added unless its list holds
+// it.
+struct ListNames
+{
+    QStringList categories, publishers, authors, readers;
+};
+
 // What the import would do, without writing: the counts of a summary.
 Summary plan(const BookImport &books, bool withDuplicates);
 
 // Adds the books judged Good, and the duplicates too when withDuplicates,
 // to the catalogue open on that connection, in one transaction; with them the
 // categories, publishers, authors (first and second) and book friends their
-// books name that are not yet in their lists. A failure on the way throws
-// UserError and leaves the catalogue as it was; so does a stop asked by
-// progress, which returns a summary marked cancelled.
-Summary write(Connection &connection, const BookImport &books, bool withDuplicates, const Progress &progress = {});
+// books name that are not yet in their lists, and then those of lists. A
+// failure on the way throws UserError and leaves the catalogue as it was; so
+// does a stop asked by progress, which returns a summary marked cancelled.
+Summary write(Connection &connection, const BookImport &books, bool withDuplicates, const Progress &progress = {},
+              const ListNames &lists = {});
 
 } // namespace importwriter

@@ -4,6 +4,7 @@
 #include "components/apptitle.h"
 #include "components/guard.h"
 #include "components/messages.h"
+#include "components/oldfilestart.h"
 #include "components/style.h"
 #include "store/cataloguelocation.h"
 #include "store/cataloguelock.h"
@@ -173,6 +174,19 @@ std::unique_ptr<Catalogue> openCatalogue(const QString &named, bool forceUnlock)
     programfolder::useDataFile(choice.dataFile);
 
     auto lock = std::make_unique<CatalogueLock>(choice.dataFile);
+    // The old program's data file: converted once the user says yes (the
+    // lock taken first), or left untouched as the program ends.
+    if (!firstStart) {
+        const oldfilestart::Outcome old =
+            oldfilestart::offer(choice.dataFile, [&] { return takeCatalogue(*lock, forceUnlock); });
+        if (old == oldfilestart::Outcome::Declined)
+            return nullptr;
+        if (old == oldfilestart::Outcome::Converted) {
+            auto catalogue = std::make_unique<Catalogue>(choice.dataFile, std::move(lock));
+            prepareIndexes(*catalogue);
+            return catalogue;
+        }
+    }
     if (!takeCatalogue(*lock, forceUnlock))
         return nullptr;
     // Another first start may have made it meanwhile, and told the user.

@@ -21,10 +21,12 @@ void setup(QApplication &application);
 // cataloguelocation.h; named is the file given with --data, "" when none),
 // makes it the catalogue in use and takes its lock (see takeCatalogue). On
 // the first start of an installed program, the user's catalogue is made from
-// the installed empty one, and the user is told once where it is. Returns
+// the installed empty one, and the user is told once where it is. A data
+// file that is the old program's (a Jet 4.0 database) is offered for
+// conversion first (see oldfilestart.h). Returns
 // null when the program is to end because another Quillmere has the
-// catalogue. Throws UserError for a named file that is missing (nothing is
-// made in its place) and when the user's catalogue cannot be made.
+// catalogue, or the user would not convert an old data file. Throws UserError for a named file that is missing (nothing
+// is made in its place) and when the user's catalogue cannot be made.
 std::unique_ptr<Catalogue> openCatalogue(const QString &named, bool forceUnlock = false);
 
 // Takes the catalogue for this run of the program. When another Quillmere

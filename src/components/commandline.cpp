@@ -55,12 +55,15 @@ QString helpText(Program program)
                           "                    不用时这样的日期留空。\n"
                           "    --duplicates <做法>  skip（默认）：数据文件中已有的书不导入；import：也导入。\n"
                           "    --dry-run       只显示将导入什么和每一个有问题的行，不写入数据文件。\n"
+                          "  --import-jet <文件>  不打开窗口，从旧版程序的数据文件（Jet 4.0数据库）导入\n"
+                          "                    全部书籍和分类、出版社、作者、书友的名单；书籍使用新的编号，\n"
+                          "                    数据文件的启动密码不变。可以和 --duplicates、--dry-run 一起用。\n"
                           "  --export-pdf <文件>  不打开窗口，把书籍列表打印到这个PDF文件（默认的栏目，\n"
                           "                    纵向的A4纸）。和它一起可以用：\n"
                           "    --category <分类>  只打印这个分类的书籍。\n"
                           "    --sort <栏目>   按这一栏排序（例如 --sort 书名），栏目前加“-”为降序\n"
                           "                    （--sort -价格）；不用时按程序启动时列表的顺序。\n"
-                          "                    这三个命令使用同一个数据文件（可以和 --data 一起用），\n"
+                          "                    这些命令使用同一个数据文件（可以和 --data 一起用），\n"
                           "                    完成后显示一行小结，拒绝或失败时退出状态为1。\n")
         .arg(title());
 }
@@ -73,6 +76,8 @@ QString missingValue(const QString &optionOrError)
         if (optionOrError.contains(QLatin1String(name)))
             return QStringLiteral("选项“--%1”后面缺少CSV文件的名称。").arg(QLatin1String(name));
     }
+    if (optionOrError.contains(QLatin1String("import-jet")))
+        return QStringLiteral("选项“--import-jet”后面缺少旧版数据文件的名称。");
     if (optionOrError.contains(QLatin1String("export-pdf")))
         return QStringLiteral("选项“--export-pdf”后面缺少PDF文件的名称。");
     for (const char *name : {"map", "encoding", "delimiter", "date-order", "duplicates", "category", "sort"}) {
@@ -172,6 +177,7 @@ CommandLine parseCommandLine(const QStringList &arguments, Program program)
     parser.addOption(data);
     const QCommandLineOption exportCsv(QStringLiteral("export-csv"), QString(), QStringLiteral("file"));
     const QCommandLineOption importCsv(QStringLiteral("import-csv"), QString(), QStringLiteral("file"));
+    const QCommandLineOption importJet(QStringLiteral("import-jet"), QString(), QStringLiteral("file"));
     const QCommandLineOption map(QStringLiteral("map"), QString(), QStringLiteral("column=field"));
     const QCommandLineOption encoding(QStringLiteral("encoding"), QString(), QStringLiteral("encoding"));
     const QCommandLineOption delimiter(QStringLiteral("delimiter"), QString(), QStringLiteral("delimiter"));
@@ -187,6 +193,7 @@ CommandLine parseCommandLine(const QStringList &arguments, Program program)
     if (program == Program::Quillmere) {
         parser.addOption(exportCsv);
         parser.addOption(importCsv);
+        parser.addOption(importJet);
         for (const QCommandLineOption *choice : importChoices)
             parser.addOption(*choice);
         parser.addOption(forceUnlock);
@@ -224,13 +231,15 @@ CommandLine parseCommandLine(const QStringList &arguments, Program program)
                       .arg(parser.positionalArguments().first());
     } else if (parser.isSet(data) && parser.value(data).isEmpty()) {
         problem = missingValue(QStringLiteral("data"));
-    } else if (int(parser.isSet(exportCsv)) + int(parser.isSet(importCsv)) + int(parser.isSet(exportPdf)) > 1) {
-        problem = QStringLiteral("“--export-csv”、“--import-csv”和“--export-pdf”一次只能用一个。");
+    } else if (int(parser.isSet(exportCsv)) + int(parser.isSet(importCsv)) + int(parser.isSet(importJet)) +
+                   int(parser.isSet(exportPdf)) >
+               1) {
+        problem = QStringLiteral("“--export-csv”“--import-csv”“--import-jet”和“--export-pdf”一次只能用一个。");
     } else if ((parser.isSet(exportCsv) || parser.isSet(exportPdf)) && parser.isSet(forceUnlock)) {
         problem = QStringLiteral("“--%1”只读数据文件，不用它的锁：“--force-unlock”只能在启动程序或者导入时用。")
                       .arg(parser.isSet(exportCsv) ? QStringLiteral("export-csv") : QStringLiteral("export-pdf"));
     } else {
-        for (const QCommandLineOption *file : {&exportCsv, &importCsv, &exportPdf}) {
+        for (const QCommandLineOption *file : {&exportCsv, &importCsv, &importJet, &exportPdf}) {
             if (parser.isSet(*file) && parser.value(*file).isEmpty())
                 problem = missingValue(file->names().first());
         }
@@ -239,12 +248,20 @@ CommandLine parseCommandLine(const QStringList &arguments, Program program)
                 problem = QStringLiteral("选项“--%1”只能和“--export-pdf”一起用。").arg(choice->names().first());
         }
         for (const QCommandLineOption *choice : importChoices) {
-            if (problem.isEmpty() && parser.isSet(*choice) && !parser.isSet(importCsv))
+            // An old data file's columns are fixed: only the choice of the
+            // duplicates and the dry run are its.
+            const bool jetChoice = choice == &duplicates || choice == &dryRun;
+            if (!problem.isEmpty() || !parser.isSet(*choice) || parser.isSet(importCsv))
+                continue;
+            if (!jetChoice)
                 problem = QStringLiteral("选项“--%1”只能和“--import-csv”一起用。").arg(choice->names().first());
+            else if (!parser.isSet(importJet))
+                problem = QStringLiteral("选项“--%1”只能和“--import-csv”或者“--import-jet”一起用。")
+                              .arg(choice->names().first());
         }
     }
     ImportOptions import;
-    if (problem.isEmpty() && parser.isSet(importCsv))
+    if (problem.isEmpty() && (parser.isSet(importCsv) || parser.isSet(importJet)))
         problem = readImportChoices(parser, map, encoding, delimiter, dateOrder, duplicates, dryRun, import);
     if (problem.isEmpty() && parser.isSet(sort))
         problem = readSort(parser.value(sort), line);
@@ -261,6 +278,10 @@ CommandLine parseCommandLine(const QStringList &arguments, Program program)
     } else if (parser.isSet(importCsv)) {
         line.action = CommandLine::Action::ImportCsv;
         line.csvFile = parser.value(importCsv);
+        line.import = import;
+    } else if (parser.isSet(importJet)) {
+        line.action = CommandLine::Action::ImportJet;
+        line.csvFile = parser.value(importJet);
         line.import = import;
     } else if (parser.isSet(exportPdf)) {
         line.action = CommandLine::Action::ExportPdf;

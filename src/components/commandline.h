@@ -20,6 +20,8 @@
 //                       for each column), --encoding, --delimiter,
 //                       --date-order ymd|dmy|mdy, --duplicates skip|import,
 //                       --dry-run
+//   --import-jet FILE   the books of the old program's data file into the
+//                       catalogue, with --duplicates and --dry-run
 //   --export-pdf FILE   the printed list in a PDF file: every book, or with
 //                       --category NAME the books of a category, in the
 //                       order of the list at start or, with --sort COLUMN,
@@ -38,12 +40,13 @@ struct CommandLine
         Invalid,   // print text as an error and end
         ExportCsv, // write every book into csvFile, no window
         ImportCsv, // read the books of csvFile, no window
+        ImportJet, // read the books of the old data file csvFile, no window
         ExportPdf, // the printed list into pdfFile, no window
     };
     Action action = Action::Run;
     QString dataFile;     // the file named with --data, "" when none
-    QString csvFile;      // the file of --export-csv or --import-csv
-    ImportOptions import; // the choices of --import-csv
+    QString csvFile;      // the file of --export-csv, --import-csv or --import-jet
+    ImportOptions import; // the choices of --import-csv or --import-jet
     QString pdfFile;      // the file of --export-pdf
     QString category;     // --category: the books of this category; "" for every book
     bool inCategory = false;

@@ -60,6 +60,7 @@ public:
 
 private:
     friend class CsvParser;
+    friend class CsvTableBuilder;
 
     static constexpr quint32 kQuoted = 0x80000000u;
     static constexpr quint32 kOffset = 0x7FFFFFFFu;
@@ -86,6 +87,26 @@ private:
     std::vector<quint32> m_firsts;
     std::vector<int> m_lines;
     std::vector<Problem> m_problems; // in the order of the records
+};
+
+// A table made field by field, for the rows of a file of another kind that
+// are read as a CSV file's (the books of an old data file): the header
+// first, then the records.
+class CsvTableBuilder
+{
+public:
+    CsvTableBuilder();
+    // A field of the record being made; quoted tells an empty text from no
+    // value.
+    void addField(QStringView text, bool quoted);
+    // Ends the record (the header first); line is where it stood in its
+    // file, as the import names it. Throws std::length_error when the
+    // table's text outgrows what a table can hold.
+    void endRecord(int line);
+    CsvTable take();
+
+private:
+    CsvTable m_table;
 };
 
 // How a file is to be read: what the reader would otherwise find itself.

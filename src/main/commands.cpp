@@ -23,9 +23,9 @@ struct Item
 };
 
 // Every command of the main window, in the order of its menus, the commands
-// added later (CSV, the loan overview, the charts, printing) last. Kept in
-// rows by hand: their long captions would make the formatter give every
-// command a line of its own.
+// added later (CSV, the loan overview, the charts, printing, the old data
+// file) last. Kept in rows by hand: their long captions would make the
+// formatter give every command a line of its own.
 // clang-format off
 constexpr Item kItems[] = {
     {"mfdaoru", u"还原备份数据(&O)", 18},  {"mfbeifen", u"备份数据库(&B)", 17},    {"mfsaveto", u"另存为(&S)", 24},
@@ -41,6 +41,7 @@ constexpr Item kItems[] = {
     {"mfsavecsv", u"导出为CSV文件(&C)…", 26}, {"mfimportcsv", u"从CSV文件导入书籍(&I)…", 27},
     {"msloans", u"借阅一览(&O)", 28}, {"mschart", u"统计图表(&G)", 29},
     {"mfprint", u"打印(&P)…", 31}, {"mfsavepdf", u"导出为PDF文件(&F)…", 32},
+    {"mfimportjet", u"从旧版数据文件导入(&J)…", 30},
 };
 // clang-format on
 
@@ -72,7 +73,8 @@ struct Bar
 const std::vector<Bar> kMenus = {
     {"menu_file",
      u"文件(&F)",
-     {"mfdaoru", "mfbeifen", "|", "mfsaveto", "mfsavecsv", "mfimportcsv", "mfsavepdf", "|", "mfprint", "|", "mfexit"}},
+     {"mfdaoru", "mfbeifen", "|", "mfsaveto", "mfsavecsv", "mfimportcsv", "mfimportjet", "mfsavepdf", "|", "mfprint",
+      "|", "mfexit"}},
     {"menu_edit",
      u"编辑(&E)",
      {"meaddbook", "meeditbook", "medelbook", "|", "meaddcate", "meeditcate", "medelcate", "|", "mereader", "meauthor",
@@ -110,9 +112,12 @@ const std::vector<PopupItem> kPopmenuCate = {
 };
 
 const std::vector<PopupItem> kPopmenuBooklist = {
-    {"N6", u"查看书籍资料", ""},           {"N7", u"", ""},
-    {"N8", u"添加新书籍", "meaddbook"},    {"N9", u"修改书籍资料", "meeditbook"},
-    {"N10", u"删除选定书籍", "medelbook"}, {"N13", u"借阅记录", ""},
+    {"N6", u"查看书籍资料", ""},
+    {"N7", u"", ""},
+    {"N8", u"添加新书籍", "meaddbook"},
+    {"N9", u"修改书籍资料", "meeditbook"},
+    {"N10", u"删除选定书籍", "medelbook"},
+    {"N13", u"借阅记录", ""},
     {"N11", u"", ""},
     {"N12", u"关闭分类栏", "mvtreelist"},
 };

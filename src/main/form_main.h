@@ -114,6 +114,7 @@ public:
     // CSV files: every book out, books in.
     void exportCsv();
     void importCsv();
+    void importOldDataFile();
     // The books the list shows, on paper and in a PDF file.
     void printBooks();
     void saveAsPdf();

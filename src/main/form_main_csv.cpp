@@ -1,9 +1,11 @@
-// The main window's CSV commands: every book out to a file, books in from one.
+// The main window's CSV commands: every book out to a file, books in from
+// one; and the books of the old program's data file.
 #include "form_main.h"
 
 #include "catalogue/bookquery.h"
 #include "components/guard.h"
 #include "transfer/csvtransfer.h"
+#include "transfer/jettransfer.h"
 
 #include <QAction>
 #include <QDir>
@@ -13,6 +15,7 @@ void MainWindow::wireCsvCommands()
 {
     guard::connect(action("mfsavecsv"), &QAction::triggered, this, &MainWindow::exportCsv);
     guard::connect(action("mfimportcsv"), &QAction::triggered, this, &MainWindow::importCsv);
+    guard::connect(action("mfimportjet"), &QAction::triggered, this, &MainWindow::importOldDataFile);
 }
 
 void MainWindow::exportCsv()
@@ -31,6 +34,11 @@ void MainWindow::exportCsv()
 void MainWindow::importCsv()
 {
     csvtransfer::importBooks(this, *m_catalogue);
+}
+
+void MainWindow::importOldDataFile()
+{
+    jettransfer::importBooks(this, *m_catalogue);
 }
 
 // Many books at once were added (the catalogue's booksReplaced).

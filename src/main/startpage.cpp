@@ -21,6 +21,7 @@ struct Entry
 const Entry kEntries[] = {
     {"meaddbook", u"添加新书籍", u"逐本录入书名、作者、出版社等资料。"},
     {"mfimportcsv", u"从CSV文件导入书籍", u"把表格程序存下的书目一次导入。"},
+    {"mfimportjet", u"从旧版数据文件导入", u"把旧版程序的数据文件中的书籍、分类和名单一次搬过来。"},
 };
 
 } // namespace

@@ -89,16 +89,23 @@ QString oneLine(QStringView text)
 
 } // namespace
 
-CsvImportDialog::CsvImportDialog(std::unique_ptr<BookImport> books, const Catalogue &catalogue, QWidget *parent)
+CsvImportDialog::CsvImportDialog(std::unique_ptr<BookImport> books, const Catalogue &catalogue, QWidget *parent,
+                                 Source source)
     : FormDialog(parent)
     , m_books(std::move(books))
     , m_catalogueKeys(catalogue.importKeys())
     , ui(std::make_unique<Ui::CsvImportDialog>())
+    , m_source(source)
 {
     ui->setupUi(this);
     setObjectName(QStringLiteral("form_csvimport"));
-    setWindowTitle(QStringLiteral("从CSV文件导入书籍"));
-    setWindowIcon(QIcon(pictures::command(27)));
+    const bool old = source == Source::OldDataFile;
+    setWindowTitle(old ? QStringLiteral("从旧版数据文件导入书籍") : QStringLiteral("从CSV文件导入书籍"));
+    setWindowIcon(QIcon(pictures::command(old ? 30 : 27)));
+    for (QWidget *reading : {static_cast<QWidget *>(ui->label_encoding), static_cast<QWidget *>(ui->combo_encoding),
+                             static_cast<QWidget *>(ui->label_separator), static_cast<QWidget *>(ui->combo_separator),
+                             static_cast<QWidget *>(ui->groupbox_mapping)})
+        reading->setVisible(!old);
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
     // As large as the layout asks for, within the screen.
@@ -166,9 +173,12 @@ int CsvImportDialog::booksToAdd() const
 void CsvImportDialog::fillReading()
 {
     const CsvTable &table = m_books->table();
-    ui->label_file->setText(QStringLiteral("文件：%1　　标题行之后共 %2 行")
-                                .arg(QFileInfo(m_books->path()).fileName())
-                                .arg(table.recordCount()));
+    ui->label_file->setText(m_source == Source::OldDataFile ? QStringLiteral("旧版数据文件：%1　　共 %2 本书")
+                                                                  .arg(QFileInfo(m_books->path()).fileName())
+                                                                  .arg(table.recordCount())
+                                                            : QStringLiteral("文件：%1　　标题行之后共 %2 行")
+                                                                  .arg(QFileInfo(m_books->path()).fileName())
+                                                                  .arg(table.recordCount()));
     ui->label_file->setToolTip(m_books->path());
 
     const QSignalBlocker blockEncoding(ui->combo_encoding);
@@ -298,16 +308,22 @@ void CsvImportDialog::fillPreview()
 
 void CsvImportDialog::showCounts()
 {
+    const bool old = m_source == Source::OldDataFile;
     QString text = QStringLiteral("可以导入 %1 本书").arg(m_books->count(Status::Good));
     if (m_books->warnedCount() > 0)
-        text += QStringLiteral("（其中 %1 本有资料无法识别，将留空）").arg(m_books->warnedCount());
+        text += old ? QStringLiteral("（其中 %1 本有的值不能原样导入，见下面的列表）").arg(m_books->warnedCount())
+                    : QStringLiteral("（其中 %1 本有资料无法识别，将留空）").arg(m_books->warnedCount());
     text += QStringLiteral("；数据文件中已有的书 %1 本（%2）")
                 .arg(m_books->count(Status::Duplicate))
                 .arg(withDuplicates() ? QStringLiteral("也导入") : QStringLiteral("不导入"));
-    text += QStringLiteral("；无法读取的行 %1 行（不导入）").arg(m_books->count(Status::Problem));
+    // An old data file's rows are read whole or not at all.
+    if (!old)
+        text += QStringLiteral("；无法读取的行 %1 行（不导入）").arg(m_books->count(Status::Problem));
     if (m_books->count(Status::Blank) > 0)
-        text += QStringLiteral("；空行 %1 行").arg(m_books->count(Status::Blank));
-    text += QStringLiteral("。\n只与数据文件中已有的书比较是否重复：文件中相同的书各自导入。");
+        text += old ? QStringLiteral("；没有任何资料的书 %1 本（不导入）").arg(m_books->count(Status::Blank))
+                    : QStringLiteral("；空行 %1 行").arg(m_books->count(Status::Blank));
+    text += old ? QStringLiteral("。\n只与数据文件中已有的书比较是否重复。")
+                : QStringLiteral("。\n只与数据文件中已有的书比较是否重复：文件中相同的书各自导入。");
     if (m_books->dateOrderUnsettled() && m_books->dateOrder() == DateOrder::Unknown)
         text += QStringLiteral("\n文件中像“%1”这样的日期无法确定日和月的先后：请选择日期顺序，否则这些日期留空。")
                     .arg(m_books->unsettledDateExample());

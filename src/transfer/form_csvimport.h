@@ -23,15 +23,22 @@ class CsvImportDialog;
 // be stored; every record that will not be added as it is, with the
 // reason; the counts. "导入" closes it accepted, "取消" rejected; the caller
 // then writes books(). Made for one file and gone with it. Its object name
-// is form_csvimport.
+// is form_csvimport. The books of an old data file are shown the same way,
+// without the reading and the columns.
 class CsvImportDialog : public FormDialog
 {
     Q_OBJECT
 
 public:
+    // Where the books come from: a CSV file, or the old program's data file,
+    // whose columns are fixed (the window then shows no reading of the file
+    // and no list of its columns).
+    enum class Source { CsvFile, OldDataFile };
+
     // The records are judged against the catalogue's books as they are
     // when the window is made.
-    CsvImportDialog(std::unique_ptr<BookImport> books, const Catalogue &catalogue, QWidget *parent = nullptr);
+    CsvImportDialog(std::unique_ptr<BookImport> books, const Catalogue &catalogue, QWidget *parent = nullptr,
+                    Source source = Source::CsvFile);
     ~CsvImportDialog() override;
 
     // How many of the file's first books are shown as they will be stored.
@@ -66,4 +73,5 @@ private:
     QStandardItemModel *m_preview = nullptr;
     SkippedRowsModel *m_skipped = nullptr;
     bool m_filling = false;
+    Source m_source;
 };

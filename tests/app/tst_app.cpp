@@ -676,6 +676,34 @@ private Q_SLOTS:
             << false << QStringList{QStringLiteral("--import-csv"), csv, QStringLiteral("--encoding")} << invalid << ""
             << ""
             << "选项“--encoding”后面缺少它的值";
+        // The old program's data file: its columns are fixed, so of the
+        // import's choices only the duplicates and the dry run are its.
+        const QString old = QStringLiteral("/书/data.qmd");
+        const int importJet = int(Action::ImportJet);
+        QTest::newRow("old data file") << false << QStringList{QStringLiteral("--import-jet"), old,
+                                                               QStringLiteral("--data"),       data,
+                                                               QStringLiteral("--duplicates"), QStringLiteral("import"),
+                                                               QStringLiteral("--dry-run")}
+                                       << importJet << old << data << "";
+        QTest::newRow("old data file without a file")
+            << false << QStringList{QStringLiteral("--import-jet")} << invalid << ""
+            << ""
+            << "“--import-jet”后面缺少旧版数据文件的名称";
+        QTest::newRow("old data file and a CSV import")
+            << false << QStringList{QStringLiteral("--import-jet"), old, QStringLiteral("--import-csv"), csv} << invalid
+            << ""
+            << ""
+            << "一次只能用一个";
+        QTest::newRow("old data file with a CSV choice")
+            << false
+            << QStringList{QStringLiteral("--import-jet"), old, QStringLiteral("--encoding"), QStringLiteral("gbk")}
+            << invalid << ""
+            << ""
+            << "选项“--encoding”只能和“--import-csv”一起用";
+        QTest::newRow("the duplicates without an import")
+            << false << QStringList{QStringLiteral("--duplicates"), QStringLiteral("import")} << invalid << ""
+            << ""
+            << "选项“--duplicates”只能和“--import-csv”或者“--import-jet”一起用";
     }
 
     // The import window's choices, given on the command line.
@@ -746,7 +774,7 @@ private Q_SLOTS:
             if (!section.contains(name))
                 missing << name;
         }
-        QCOMPARE(listed.size(), 15);
+        QCOMPARE(listed.size(), 16);
         QVERIFY2(missing.isEmpty(), qPrintable(missing.join(QStringLiteral(", "))));
         QVERIFY(section.contains(QStringLiteral("~/.local/share/Quillmere/data.qmd")));
     }

@@ -252,12 +252,15 @@ private Q_SLOTS:
         for (QLabel *link : startPage()->findChildren<QLabel *>(QRegularExpression(QStringLiteral("^startlink_"))))
             lines << link->objectName() + QLatin1Char('=') + link->text();
         QCOMPARE(lines, (QStringList{"startlink_meaddbook=<a href=\"run\">添加新书籍</a>",
-                                     "startlink_mfimportcsv=<a href=\"run\">从CSV文件导入书籍</a>"}));
+                                     "startlink_mfimportcsv=<a href=\"run\">从CSV文件导入书籍</a>",
+                                     "startlink_mfimportjet=<a href=\"run\">从旧版数据文件导入</a>"}));
 
-        // The import asks for its file, as from the menu; no file, no import.
-        clickLink("mfimportcsv");
-        QCOMPARE(filedialog::takeAsked().size(), 1);
-        QVERIFY(startPageShown());
+        // Each import asks for its file, as from the menu; no file, no import.
+        for (const char *command : {"mfimportcsv", "mfimportjet"}) {
+            clickLink(command);
+            QCOMPARE(filedialog::takeAsked().size(), 1);
+            QVERIFY(startPageShown());
+        }
 
         // Adding the first book through the window the line opens.
         bool added = false;

@@ -118,14 +118,15 @@ private Q_SLOTS:
             items << entries(a->menu()->actions(), true).join(QLatin1Char(' '));
         }
         QCOMPARE(titles, (QStringList{"文件(&F)", "编辑(&E)", "统计(&S)", "查看(&V)", "工具(&T)", "帮助(&H)"}));
-        QCOMPARE(items, (QStringList{
-                            "mfdaoru mfbeifen - mfsaveto mfsavecsv mfimportcsv mfsavepdf - mfprint - mfexit",
-                            "meaddbook meeditbook medelbook - meaddcate meeditcate medelcate - mereader meauthor mepub",
-                            "msnumber msmoney - msjie msloans - mschart",
-                            "mvbigicon mvsmallicon mvlist mvxiangxi - mvtreelist",
-                            "mtfind - mtpasswd",
-                            "mhhelp - mhabout mhhomepage",
-                        }));
+        QCOMPARE(items,
+                 (QStringList{
+                     "mfdaoru mfbeifen - mfsaveto mfsavecsv mfimportcsv mfimportjet mfsavepdf - mfprint - mfexit",
+                     "meaddbook meeditbook medelbook - meaddcate meeditcate medelcate - mereader meauthor mepub",
+                     "msnumber msmoney - msjie msloans - mschart",
+                     "mvbigicon mvsmallicon mvlist mvxiangxi - mvtreelist",
+                     "mtfind - mtpasswd",
+                     "mhhelp - mhabout mhhomepage",
+                 }));
         QCOMPARE(entries(form_main->action("mfsaveto")->menu()->actions(), true),
                  (QStringList{"mfsaveexcel", "mfsavehtml"}));
 
@@ -186,6 +187,8 @@ private Q_SLOTS:
         QTest::newRow("mschart") << QStringLiteral("mschart") << QStringLiteral("统计图表(&G)") << true;
         QTest::newRow("mfprint") << QStringLiteral("mfprint") << QStringLiteral("打印(&P)…") << true;
         QTest::newRow("mfsavepdf") << QStringLiteral("mfsavepdf") << QStringLiteral("导出为PDF文件(&F)…") << true;
+        QTest::newRow("mfimportjet") << QStringLiteral("mfimportjet") << QStringLiteral("从旧版数据文件导入(&J)…")
+                                     << true;
     }
     void commandsHaveCaptionTooltipAndPicture()
     {

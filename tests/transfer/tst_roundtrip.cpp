@@ -25,7 +25,8 @@ const QByteArray kHeader =
 // Books with every kind of value a catalogue can hold, one field after
 // another: no values at all; empty texts and codes out of range; quotes,
 // commas and line breaks of each kind; characters beyond GBK; blanks around
-// texts; texts a spreadsheet would take for formulas; numbers at the edges.
+// texts; texts a spreadsheet would take for formulas (an ISBN among them,
+// and one in brackets); numbers at the edges.
 const QString kOddBooks = QStringLiteral(
     "insert into book (book_id) values (1);"
     "insert into book values (2, '', '', '', '', '', '', '', null, null, '', null, '', 7, 0, -1, '', null, '');"
@@ -35,7 +36,7 @@ const QString kOddBooks = QStringLiteral(
     "insert into book values (5, '\"引号\"开头, 还有逗号', '计算机', 'O''Brien, Jr.', null, '英文', '0441478123', "
     "'Addison-Wesley; Boston', '2000-02-29', 0, 'Online', '1999-12-31', '059.70', 5, 2, 2, "
     "'Ann \"the reader\"', '2000-02-29', ' 前后有空格 ');"
-    "insert into book values (6, '𠮷野家📚', '€', '李' || char(9) || '四', null, '0', null, null, '0001-01-01', "
+    "insert into book values (6, '𠮷野家📚', '€', '李' || char(9) || '四', null, '0', '=\"9780\"', null, '0001-01-01', "
     "2147483648, '  ', '9999-12-31', null, 9, 9, 3, null, null, '\"\"');"
     "insert into book values (8, '=1+1', '@分类', '-2', '+3', null, null, null, null, -5, null, null, '', 0, 1, "
     "2, null, null, null);"
@@ -50,7 +51,8 @@ const QString kOddBooks = QStringLiteral(
     // column.
     "insert into book values (11, char(65534) || 'abc', char(65279) || '分类', '''=x', '''''-1', null, null, null, "
     "1999, 'about 300', null, '明年春天', '-12.5', 'abc', null, '', null, '2024-02-30', char(13) || 'note');"
-    "insert into book values (12, 'Dune', null, null, null, null, null, null, '', 12.5, null, '2024-5-1x', null, "
+    "insert into book values (12, 'Dune', null, null, null, null, '[0441172717]', null, '', 12.5, null, '2024-5-1x', "
+    "null, "
     "null, null, null, null, '0974', null);");
 
 } // namespace

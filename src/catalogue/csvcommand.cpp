@@ -290,9 +290,10 @@ int runImport(Catalogue &catalogue, const QString &file, const ImportOptions &op
         }
         // A dry run writes nothing, not even the indexes: it holds no lock.
         books.judge(catalogue.importKeys(!options.dryRun));
-        const importwriter::Summary summary = options.dryRun
-                                                  ? importwriter::plan(books, options.withDuplicates)
-                                                  : catalogue.importBooks(books, options.withDuplicates, {}, lists);
+        importwriter::Summary summary = options.dryRun
+                                            ? importwriter::plan(books, options.withDuplicates)
+                                            : catalogue.importBooks(books, options.withDuplicates, {}, lists);
+        summary.oldFile = source.oldDataFile;
         if (books.dateOrderUnsettled() && books.dateOrder() != bookvalues::DateOrder::Dmy &&
             books.dateOrder() != bookvalues::DateOrder::Mdy)
             say(terminal.err, QStringLiteral("文件中的日期（例如“%1”）的日和月无法确定先后，这样的日期已留空；"

@@ -202,7 +202,9 @@ QString Summary::text(const QString &file) const
                    .arg(authors)
                    .arg(readers);
     if (warned > 0) {
-        out += QStringLiteral("\n其中 %1 本书有无法识别的资料，已留空：").arg(warned);
+        out += (oldFile ? QStringLiteral("\n其中 %1 本书有的值没有原样导入：")
+                        : QStringLiteral("\n其中 %1 本书有无法识别的资料，已留空："))
+                   .arg(warned);
         for (const auto &[heading, count] : warnings)
             out += QStringLiteral("\n    %1：%2 本").arg(heading).arg(count);
     }
@@ -225,15 +227,24 @@ QString Summary::line() const
 {
     if (cancelled)
         return QStringLiteral("导入已取消，数据文件没有改动。");
-    QString out = QStringLiteral("%1 %2 本书（其中 %3 本有资料无法识别、已留空）；"
-                                 "没有导入 %4 行（与已有书籍重复 %5 行，无法读取 %6 行，空行 %7 行）。")
-                      .arg(planned ? QStringLiteral("可以导入") : QStringLiteral("已导入"))
-                      .arg(added)
-                      .arg(warned)
-                      .arg(duplicates + problemCount() + blank)
-                      .arg(duplicates)
-                      .arg(problemCount())
-                      .arg(blank);
+    const QString done = planned ? QStringLiteral("可以导入") : QStringLiteral("已导入");
+    QString out = oldFile ? QStringLiteral("%1 %2 本书（其中 %3 本有的值没有原样导入）；"
+                                           "没有导入 %4 本（与已有书籍重复 %5 本，无法读取 %6 本）。")
+                                .arg(done)
+                                .arg(added)
+                                .arg(warned)
+                                .arg(duplicates + problemCount())
+                                .arg(duplicates)
+                                .arg(problemCount())
+                          : QStringLiteral("%1 %2 本书（其中 %3 本有资料无法识别、已留空）；"
+                                           "没有导入 %4 行（与已有书籍重复 %5 行，无法读取 %6 行，空行 %7 行）。")
+                                .arg(done)
+                                .arg(added)
+                                .arg(warned)
+                                .arg(duplicates + problemCount() + blank)
+                                .arg(duplicates)
+                                .arg(problemCount())
+                                .arg(blank);
     if (!ignoredColumns.isEmpty())
         out += QStringLiteral("没有导入的列：%1。").arg(ignoredColumns);
     return out;

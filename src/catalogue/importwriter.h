@@ -29,6 +29,10 @@ struct Summary
     int categories = 0, publishers = 0, authors = 0, readers = 0;
     bool cancelled = false;
     bool planned = false; // told before writing (a dry run): "可以导入"
+    // The books came from an old data file: a value there is kept otherwise
+    // (a date without its time of day), not left empty, and a book is no
+    // line of a file.
+    bool oldFile = false;
 
     int problemCount() const;
     // The summary in words, several lines.

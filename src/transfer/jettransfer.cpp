@@ -44,8 +44,9 @@ void importBooks(QWidget *parent, Catalogue &catalogue)
     window.hide();
 
     ProgressWindow progress(parent, QStringLiteral("正在导入书籍……"));
-    const importwriter::Summary summary = catalogue.importBooks(
+    importwriter::Summary summary = catalogue.importBooks(
         books, window.withDuplicates(), [&](int done, int total) { return progress.update(done, total); }, lists);
+    summary.oldFile = true;
     progress.close();
     msg::plain(parent, summary.text(path), QStringLiteral("从旧版数据文件导入书籍"));
 }

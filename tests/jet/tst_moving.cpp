@@ -133,6 +133,7 @@ void JetTest::menuImportAddsBooksWithNewNumbers()
     const QList<msg::Shown> shown = msg::takeShown();
     QCOMPARE(shown.size(), 1);
     QVERIFY2(shown[0].text.contains(QStringLiteral("导入 4 本书")), qPrintable(shown[0].text));
+    QVERIFY2(shown[0].text.contains(QStringLiteral("其中 1 本书有的值没有原样导入")), qPrintable(shown[0].text));
 
     // New numbers after the catalogue's, the values as stored in the old file.
     QStringList columns;
@@ -168,7 +169,9 @@ void JetTest::commandLineImports()
     const QString out = QString::fromLocal8Bit(program.readAllStandardOutput());
     const QString err = QString::fromLocal8Bit(program.readAllStandardError());
     QCOMPARE(program.exitCode(), 0);
-    QVERIFY2(out.startsWith(QStringLiteral("old.qmd：已导入 5 本书")), qPrintable(out));
+    // The time of day dropped is a value kept otherwise, not one left empty.
+    QVERIFY2(out.startsWith(QStringLiteral("old.qmd：已导入 5 本书（其中 1 本有的值没有原样导入）；没有导入 0 本")),
+             qPrintable(out));
     QVERIFY2(err.contains(QStringLiteral("编号2的书已导入，但购买日期：")), qPrintable(err));
     QCOMPARE(query(QStringLiteral("select count(*) from book")), QStringList{QStringLiteral("5")});
     QCOMPARE(query(QStringLiteral("select count(*) from loan_history where loan_end is null")),

@@ -9,6 +9,7 @@
 #include "store/programfolder.h"
 
 #include <QFileInfo>
+#include <QPaintEngine>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 
@@ -46,6 +47,10 @@ void printBooks(QWidget *parent, const BookListModel &model, const ReportHeading
     printer.setPageOrientation(settings.orientation);
     printer.setPageMargins(QMarginsF(15, 15, 15, 15), QPageLayout::Millimeter);
 
+    // The printer's own engine: the preview swaps in an engine of its own
+    // while it draws its pages, and gives the printer back for printing.
+    QPaintEngine *const printing = printer.paintEngine();
+
     QPrintPreviewDialog preview(&printer, parent);
     preview.setObjectName(QStringLiteral("preview_print"));
     preview.setWindowTitle(QStringLiteral("打印预览"));
@@ -61,7 +66,12 @@ void printBooks(QWidget *parent, const BookListModel &model, const ReportHeading
             const bool range = target->printRange() == QPrinter::PageRange;
             if (layout.print(*target, told, range ? target->fromPage() : 0, range ? target->toPage() : 0))
                 return;
-            target->abort();
+            // Cancelled. A print job is aborted, so that nothing comes out
+            // of the printer; the preview's own pages are no job (aborting
+            // its engine frees the pages the preview still holds), the
+            // preview is closed.
+            if (target->paintEngine() == printing)
+                target->abort();
             QMetaObject::invokeMethod(&preview, &QDialog::reject, Qt::QueuedConnection);
         });
     });

@@ -128,19 +128,19 @@ def jet_date(text):
 
 
 class Column:
-    def __init__(self, spec, number):
-        self.name = spec["name"]
-        self.type = TYPES[spec["type"]]
+    def __init__(self, described, number):
+        self.name = described["name"]
+        self.type = TYPES[described["type"]]
         self.number = number
-        self.auto = bool(spec.get("auto"))
-        self.compress = bool(spec.get("compress", True))
+        self.auto = bool(described.get("auto"))
+        self.compress = bool(described.get("compress", True))
         self.fixed = self.type in FIXED_SIZE
         if self.fixed:
             self.size = FIXED_SIZE[self.type]
         elif self.type == 0x0A:
-            self.size = 2 * int(spec.get("size", 255))
+            self.size = 2 * int(described.get("size", 255))
         elif self.type == 0x09:
-            self.size = int(spec.get("size", 255))
+            self.size = int(described.get("size", 255))
         else:
             self.size = 0
         self.fixed_offset = 0
@@ -206,12 +206,12 @@ class LongValues:
 
 
 class Table:
-    def __init__(self, spec, tdef_page, system=False):
-        self.name = spec["name"]
+    def __init__(self, described, tdef_page, system=False):
+        self.name = described["name"]
         self.system = system
-        self.columns = [Column(c, i) for i, c in enumerate(spec["columns"])]
-        self.rows = spec.get("rows", [])
-        self.deleted = spec.get("deleted", [])
+        self.columns = [Column(c, i) for i, c in enumerate(described["columns"])]
+        self.rows = described.get("rows", [])
+        self.deleted = described.get("deleted", [])
         self.tdef = tdef_page
         self.data_pages = []
         fixed = 0
@@ -231,7 +231,7 @@ class Table:
             for c in autos:
                 if row[c.number] is not None:
                     largest = max(largest, int(row[c.number]))
-        self.autonumber = int(spec.get("autonumber", largest + 1))
+        self.autonumber = int(described.get("autonumber", largest + 1))
 
     def value_bytes(self, column, value, lvals):
         t = column.type
@@ -404,8 +404,8 @@ def write(description, out_path):
     pages = Pages()
     pages.add(header(description.get("password"), float(description.get("created", 36526.5))))
     maps_page = RowPage(pages, struct.pack("<I", 0))            # page 1
-    specs = description["tables"]
-    catalog_spec = {
+    described_tables = description["tables"]
+    catalog_described = {
         "name": "MSysObjects",
         "columns": [
             {"name": "Id", "type": "long"},
@@ -416,8 +416,8 @@ def write(description, out_path):
             {"name": "LvProp", "type": "ole"},
         ],
     }
-    catalog = Table(catalog_spec, pages.add(), system=True)     # page 2
-    tables = [Table(s, pages.add()) for s in specs]
+    catalog = Table(catalog_described, pages.add(), system=True)     # page 2
+    tables = [Table(s, pages.add()) for s in described_tables]
     catalog.rows = [[catalog.tdef, 0x0F000000, "MSysObjects", 1, 0x80000002, None]]
     catalog.rows += [[t.tdef, 0x0F000000, t.name, 1, 0, None] for t in tables]
     for t in [catalog] + tables:

@@ -13,13 +13,7 @@
 namespace pdfcommand {
 namespace {
 
-void say(std::FILE *to, const QString &text)
-{
-    const QByteArray bytes = text.toLocal8Bit();
-    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), to);
-    std::fputc('\n', to);
-    std::fflush(to);
-}
+using csvcommand::say;
 
 int write(Catalogue &catalogue, const QString &pdfFile, const Options &options, const csvcommand::Terminal &terminal)
 {

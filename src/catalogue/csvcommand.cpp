@@ -22,7 +22,6 @@
 #include <termios.h>
 
 namespace csvcommand {
-namespace {
 
 void say(std::FILE *to, const QString &text)
 {
@@ -31,6 +30,8 @@ void say(std::FILE *to, const QString &text)
     std::fputc('\n', to);
     std::fflush(to);
 }
+
+namespace {
 
 void complain(const Terminal &terminal, const QString &text)
 {

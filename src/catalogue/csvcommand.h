@@ -46,6 +46,9 @@ int importBooks(Catalogue &catalogue, const QString &csvFile, const ImportOption
 int importOldDataFile(Catalogue &catalogue, const QString &oldFile, const ImportOptions &options = {},
                       const Terminal &terminal = Terminal());
 
+// Writes one line to the terminal (the system's encoding), at once.
+void say(std::FILE *to, const QString &text);
+
 // Asks for the start-up password on the terminal when the catalogue has
 // one; true when the command (its name in words, e.g. "导出") may go on.
 // Says why not on the terminal's error output.

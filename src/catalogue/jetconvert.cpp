@@ -15,7 +15,6 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include <sqlite3.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -35,65 +34,33 @@ struct Stopped
 {
 };
 
-// An insert of one table's rows through SQLite's own statement: a value of
-// any of the four kinds is bound as it is.
-class Insert
+// Binds a value of the old file as it is: an empty text stays a text,
+// apart from no value.
+void bindField(Statement &insert, int place, const jetbooks::Field &f)
 {
-public:
-    Insert(Connection &connection, const QByteArray &sql)
-        : m_connection(connection)
-    {
-        if (sqlite3_prepare_v2(connection.handle(), sql.constData(), -1, &m_stmt, nullptr) != SQLITE_OK)
-            fail();
+    switch (f.kind) {
+    case jetbooks::Field::Null:
+        insert.bind(place, QString());
+        break;
+    case jetbooks::Field::Integer:
+        insert.bind(place, f.integer);
+        break;
+    case jetbooks::Field::Real:
+        insert.bind(place, f.real);
+        break;
+    case jetbooks::Field::Text:
+        insert.bind(place, f.text.isNull() ? QString(QLatin1String("")) : f.text);
+        break;
     }
-    ~Insert() { sqlite3_finalize(m_stmt); }
-    Insert(const Insert &) = delete;
-    Insert &operator=(const Insert &) = delete;
+}
 
-    void bind(int place, const jetbooks::Field &f)
-    {
-        switch (f.kind) {
-        case jetbooks::Field::Null:
-            sqlite3_bind_null(m_stmt, place);
-            break;
-        case jetbooks::Field::Integer:
-            sqlite3_bind_int64(m_stmt, place, f.integer);
-            break;
-        case jetbooks::Field::Real:
-            sqlite3_bind_double(m_stmt, place, f.real);
-            break;
-        case jetbooks::Field::Text: {
-            const QByteArray utf8 = f.text.toUtf8();
-            sqlite3_bind_text(m_stmt, place, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
-            break;
-        }
-        }
-    }
-    void bindNumber(int place, const std::optional<qint64> &number)
-    {
-        if (number)
-            sqlite3_bind_int64(m_stmt, place, *number);
-        else
-            sqlite3_bind_null(m_stmt, place);
-    }
-    void run()
-    {
-        const int rc = sqlite3_step(m_stmt);
-        sqlite3_reset(m_stmt);
-        sqlite3_clear_bindings(m_stmt);
-        if (rc != SQLITE_DONE)
-            fail();
-    }
-
-private:
-    [[noreturn]] void fail() const
-    {
-        throw UserError(m_connection.failure(QString::fromUtf8(sqlite3_errmsg(m_connection.handle()))));
-    }
-
-    Connection &m_connection;
-    sqlite3_stmt *m_stmt = nullptr;
-};
+void bindNumber(Statement &insert, int place, const std::optional<qint64> &number)
+{
+    if (number)
+        insert.bind(place, *number);
+    else
+        insert.bind(place, QString());
+}
 
 QByteArray bookInsert()
 {
@@ -129,14 +96,15 @@ void keepNumbersBelow(Connection &connection, const char *table, qint64 highest)
 int writeNames(Connection &connection, const char *table, const char *numberColumn, const char *nameColumn,
                const std::vector<jetbooks::Name> &names)
 {
-    Insert insert(connection,
-                  QByteArray("insert into ") + table + " (" + numberColumn + ", " + nameColumn + ") values (?, ?)");
+    const QByteArray sql =
+        QByteArray("insert into ") + table + " (" + numberColumn + ", " + nameColumn + ") values (?, ?)";
+    Statement insert(connection, sql.constData());
     for (int pass = 0; pass < 2; ++pass) {
         for (const jetbooks::Name &n : names) {
             if (n.number.has_value() != (pass == 0))
                 continue;
-            insert.bindNumber(1, n.number);
-            insert.bind(2, n.name);
+            bindNumber(insert, 1, n.number);
+            bindField(insert, 2, n.name);
             insert.run();
         }
     }
@@ -234,16 +202,16 @@ Summary write(jetbooks::OldCatalogue &old, const QString &target, const Progress
 
             // The books with their numbers first; one without a number is
             // given one after them, past every number the old file gave.
-            Insert insert(connection, bookInsert());
+            Statement insert(connection, bookInsert().constData());
             std::vector<jetbooks::Book> numberless;
             old.readBooks([&](const jetbooks::Book &book) {
                 if (!book.number) {
                     numberless.push_back(book);
                     return true;
                 }
-                insert.bindNumber(1, book.number);
+                bindNumber(insert, 1, book.number);
                 for (size_t f = 0; f < book.fields.size(); ++f)
-                    insert.bind(int(f + 2), book.fields[f]);
+                    bindField(insert, int(f + 2), book.fields[f]);
                 insert.run();
                 ++summary.books;
                 if (progress && summary.books % kProgressEvery == 0 && !progress(summary.books, total)) {
@@ -256,9 +224,9 @@ Summary write(jetbooks::OldCatalogue &old, const QString &target, const Progress
                 throw Stopped(); // rolled back, the file removed below
             keepNumbersBelow(connection, "book", old.nextBookNumber() - 1);
             for (const jetbooks::Book &book : numberless) {
-                insert.bindNumber(1, std::nullopt);
+                bindNumber(insert, 1, std::nullopt);
                 for (size_t f = 0; f < book.fields.size(); ++f)
-                    insert.bind(int(f + 2), book.fields[f]);
+                    bindField(insert, int(f + 2), book.fields[f]);
                 insert.run();
                 ++summary.books;
             }
@@ -270,8 +238,8 @@ Summary write(jetbooks::OldCatalogue &old, const QString &target, const Progress
 
             // The user's own start-up password: reg holds one row.
             if (const std::optional<jetbooks::Field> password = old.password()) {
-                Insert set(connection, "update reg set reg_passwd = ?");
-                set.bind(1, *password);
+                Statement set(connection, "update reg set reg_passwd = ?");
+                bindField(set, 1, *password);
                 set.run();
                 summary.password = password->kind != jetbooks::Field::Null &&
                                    !(password->kind == jetbooks::Field::Text && password->text.isEmpty());

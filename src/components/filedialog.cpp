@@ -1,6 +1,9 @@
 #include "filedialog.h"
 
+#include "store/programfolder.h"
+
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QQueue>
 
 namespace filedialog {
@@ -39,6 +42,26 @@ QString saveFileName(QWidget *parent, const Options &options)
 QString openFileName(QWidget *parent, const Options &options)
 {
     return run(parent, options, QFileDialog::AcceptOpen);
+}
+
+namespace {
+
+QString absoluteAfterEntering(const QString &chosen)
+{
+    programfolder::enter();
+    return chosen.isEmpty() ? QString() : QFileInfo(chosen).absoluteFilePath();
+}
+
+} // namespace
+
+QString savePath(QWidget *parent, const Options &options)
+{
+    return absoluteAfterEntering(saveFileName(parent, options));
+}
+
+QString openPath(QWidget *parent, const Options &options)
+{
+    return absoluteAfterEntering(openFileName(parent, options));
 }
 
 void setScripted(bool scripted)

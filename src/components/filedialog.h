@@ -23,6 +23,13 @@ QString saveFileName(QWidget *parent, const Options &options);
 // The open box, for an existing file. Returns "" when cancelled.
 QString openFileName(QWidget *parent, const Options &options);
 
+// The boxes as a command takes them: afterwards the catalogue's folder is
+// the current folder again (a box may have moved it; throws UserError when
+// it cannot be entered), and the file chosen comes back as an absolute
+// path, "" when the user cancelled.
+QString savePath(QWidget *parent, const Options &options);
+QString openPath(QWidget *parent, const Options &options);
+
 // While scripted, no box is shown: each call records its options and
 // returns the next queued name ("" when none is queued, as a cancel).
 void setScripted(bool scripted);

@@ -8,7 +8,6 @@
 #include "print/pdffile.h"
 #include "store/programfolder.h"
 
-#include <QFileInfo>
 #include <QPaintEngine>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
@@ -16,20 +15,6 @@
 #include <algorithm>
 
 namespace printrun {
-namespace {
-
-// After a file box, also one that failed: the program folder is the
-// current folder again. A failure to enter it must not hide the error that
-// is on its way to the error box.
-void enterProgramFolderQuietly() noexcept
-{
-    try {
-        programfolder::enter();
-    } catch (...) {
-    }
-}
-
-} // namespace
 
 void printBooks(QWidget *parent, const BookListModel &model, const ReportHeading &heading, ReportSettings &settings,
                 const ProgressMaker &progress)
@@ -91,12 +76,10 @@ Saved savePdf(QWidget *parent, const BookListModel &model, const ReportHeading &
     box.defaultSuffix = QStringLiteral("pdf");
     box.filter = QStringLiteral("PDF文件 (*.pdf)");
     box.proposedName = heading.name + QStringLiteral(".pdf");
-    const QString chosen = filedialog::saveFileName(parent, box);
-    programfolder::enter();
-    if (chosen.isEmpty())
-        return {};
     Saved out;
-    out.path = QFileInfo(chosen).absoluteFilePath();
+    out.path = filedialog::savePath(parent, box);
+    if (out.path.isEmpty())
+        return {};
     const BookListRows rows(model);
     PrintLayout layout(rows, settings, heading);
     const PrintLayout::Progress told = progress ? progress() : PrintLayout::Progress();
@@ -107,7 +90,7 @@ Saved savePdf(QWidget *parent, const BookListModel &model, const ReportHeading &
             out.pages = written.pages;
         }
     } catch (...) {
-        enterProgramFolderQuietly();
+        programfolder::enterQuietly();
         throw;
     }
     return out;

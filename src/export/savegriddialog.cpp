@@ -9,21 +9,6 @@
 #include "store/usererror.h"
 #include "ui_savegriddialog.h"
 
-namespace {
-
-// After a save box, also one that failed: the program folder is the current
-// folder again. A failure to enter it must not hide the error that is on its
-// way to the error box.
-void enterProgramFolderQuietly() noexcept
-{
-    try {
-        programfolder::enter();
-    } catch (...) {
-    }
-}
-
-} // namespace
-
 SaveGridDialog::SaveGridDialog(const Kind &kind, QWidget *parent)
     : FormDialog(parent)
     , m_kind(kind)
@@ -90,7 +75,7 @@ void SaveGridDialog::save()
                 m_grid->SaveToHTML(chosen, true);
         }
     } catch (...) {
-        enterProgramFolderQuietly();
+        programfolder::enterQuietly();
         throw;
     }
     programfolder::enter();

@@ -8,7 +8,6 @@
 #include "components/filedialog.h"
 #include "components/guard.h"
 #include "components/messages.h"
-#include "store/programfolder.h"
 #include "store/savetarget.h"
 #include "store/wholefile.h"
 
@@ -19,7 +18,6 @@
 #include <QChart>
 #include <QChartView>
 #include <QDir>
-#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHorizontalBarSeries>
 #include <QPieSeries>
@@ -359,8 +357,7 @@ void ChartsDialog::saveChartAsPicture()
     box.defaultSuffix = QStringLiteral("png");
     box.filter = QStringLiteral("PNG图片 (*.png)");
     box.proposedName = QStringLiteral("统计图表-%1.png").arg(m_tabs->tabText(m_tabs->currentIndex()));
-    const QString chosen = filedialog::saveFileName(this, box);
-    programfolder::enter();
+    const QString chosen = filedialog::savePath(this, box);
     if (chosen.isEmpty())
         return;
     // The word of an earlier picture goes: this one is not saved yet.
@@ -371,10 +368,10 @@ void ChartsDialog::saveChartAsPicture()
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     view->grab().toImage().save(&buffer, "PNG");
-    WholeFile out(QFileInfo(chosen).absoluteFilePath());
+    WholeFile out(chosen);
     out.write(bytes.constData(), bytes.size());
     out.close();
     out.commit();
     m_status->showMessage(
-        QStringLiteral("图片已保存到 %1").arg(QDir::toNativeSeparators(QFileInfo(chosen).absoluteFilePath())));
+        QStringLiteral("图片已保存到 %1").arg(QDir::toNativeSeparators(chosen)));
 }

@@ -8,7 +8,6 @@
 #include "components/guard.h"
 #include "components/messages.h"
 #include "loanhistorypage.h"
-#include "store/programfolder.h"
 
 #include <QComboBox>
 #include <QFileInfo>
@@ -326,8 +325,7 @@ void LoanOverviewDialog::saveListsAsCsv()
     box.defaultSuffix = QStringLiteral("csv");
     box.filter = QStringLiteral("CSV文件 (*.csv)");
     box.proposedName = QStringLiteral("借阅一览.csv");
-    const QString chosen = filedialog::saveFileName(this, box);
-    programfolder::enter();
+    const QString chosen = filedialog::savePath(this, box);
     if (chosen.isEmpty())
         return;
     // The books as listed (lent out, then borrowed in, as filtered), in the
@@ -341,6 +339,6 @@ void LoanOverviewDialog::saveListsAsCsv()
         }
     }
     const qint64 rows =
-        catalogue().exportListedBooks(QFileInfo(chosen).absoluteFilePath(), books, {QStringLiteral("天数")});
+        catalogue().exportListedBooks(chosen, books, {QStringLiteral("天数")});
     msg::plain(this, QStringLiteral("已把 %1 本书写入“%2”。").arg(rows).arg(QFileInfo(chosen).fileName()));
 }

@@ -7,7 +7,6 @@
 #include "components/guard.h"
 #include "components/messages.h"
 #include "store/codes.h"
-#include "store/programfolder.h"
 
 #include <QComboBox>
 #include <QHash>
@@ -291,12 +290,11 @@ void LoanHistoryPage::saveAsCsv()
     box.defaultSuffix = QStringLiteral("csv");
     box.filter = QStringLiteral("CSV文件 (*.csv)");
     box.proposedName = QStringLiteral("借阅记录.csv");
-    const QString chosen = filedialog::saveFileName(this, box);
-    programfolder::enter();
+    const QString chosen = filedialog::savePath(this, box);
     if (chosen.isEmpty())
         return;
     const std::vector<loanhistory::Entry> shown = m_model->shown();
-    m_catalogue->exportLoanHistory(QFileInfo(chosen).absoluteFilePath(), shown);
+    m_catalogue->exportLoanHistory(chosen, shown);
     msg::plain(this,
                QStringLiteral("已把 %1 条借阅记录写入“%2”。").arg(shown.size()).arg(QFileInfo(chosen).fileName()));
 }

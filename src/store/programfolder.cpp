@@ -94,6 +94,14 @@ void enter()
     throw UserError(text.arg(QDir::toNativeSeparators(folder)));
 }
 
+void enterQuietly() noexcept
+{
+    try {
+        enter();
+    } catch (...) {
+    }
+}
+
 void setOverride(const QString &folder)
 {
     g_override = folder;

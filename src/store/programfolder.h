@@ -48,6 +48,9 @@ void useDataFile(const QString &file);
 // Makes the catalogue's folder the current folder; throws UserError if it
 // cannot be entered.
 void enter();
+// The same after a save that failed: a failure to enter the folder must not
+// hide the error that is on its way to the error box, so it is let pass.
+void enterQuietly() noexcept;
 
 // Tests point the program folder at a folder of their own, and the catalogue
 // back at the one beside it; an empty path returns to the real one.

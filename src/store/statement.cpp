@@ -22,6 +22,11 @@ void Statement::bind(int place, qint64 number)
     sqlite3_bind_int64(m_stmt, place, number);
 }
 
+void Statement::bind(int place, double number)
+{
+    sqlite3_bind_double(m_stmt, place, number);
+}
+
 void Statement::bind(int place, const QString &text)
 {
     if (text.isNull()) {

@@ -21,6 +21,7 @@ public:
 
     // Places count from 1. A null QString binds no value.
     void bind(int place, qint64 number);
+    void bind(int place, double number);
     void bind(int place, const QString &text);
 
     // Steps to the next row: false once there is none (the statement is then

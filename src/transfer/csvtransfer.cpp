@@ -7,23 +7,8 @@
 #include "progresswindow.h"
 #include "store/programfolder.h"
 
-#include <QFileInfo>
 
 namespace csvtransfer {
-namespace {
-
-// After a file box, also one that failed: the program folder is the
-// current folder again. A failure to enter it must not hide the error that
-// is on its way to the error box.
-void enterProgramFolderQuietly() noexcept
-{
-    try {
-        programfolder::enter();
-    } catch (...) {
-    }
-}
-
-} // namespace
 
 Exported exportBooks(QWidget *parent, const Catalogue &catalogue)
 {
@@ -31,18 +16,16 @@ Exported exportBooks(QWidget *parent, const Catalogue &catalogue)
     box.defaultSuffix = QStringLiteral("csv");
     box.filter = QStringLiteral("CSV文件 (*.csv)");
     box.proposedName = QStringLiteral("qmp2csv.csv");
-    const QString chosen = filedialog::saveFileName(parent, box);
-    programfolder::enter();
-    if (chosen.isEmpty())
-        return {};
     Exported out;
-    out.path = QFileInfo(chosen).absoluteFilePath();
+    out.path = filedialog::savePath(parent, box);
+    if (out.path.isEmpty())
+        return {};
     ProgressWindow progress(parent, QStringLiteral("正在导出书籍……"));
     try {
         out.books =
             catalogue.exportBooks(out.path, [&](qint64 done, qint64 total) { return progress.update(done, total); });
     } catch (...) {
-        enterProgramFolderQuietly();
+        programfolder::enterQuietly();
         throw;
     }
     return out;
@@ -52,11 +35,9 @@ void importBooks(QWidget *parent, Catalogue &catalogue)
 {
     filedialog::Options box;
     box.filter = QStringLiteral("CSV文件 (*.csv *.tsv *.txt);;所有文件 (*)");
-    const QString chosen = filedialog::openFileName(parent, box);
-    programfolder::enter();
-    if (chosen.isEmpty())
+    const QString path = filedialog::openPath(parent, box);
+    if (path.isEmpty())
         return;
-    const QString path = QFileInfo(chosen).absoluteFilePath();
 
     auto read = std::make_unique<BookImport>(csvreader::readFile(path), path);
     CsvImportDialog window(std::move(read), catalogue, parent);

@@ -7,7 +7,6 @@
 #include "form_csvimport.h"
 #include "progresswindow.h"
 #include "store/datafile.h"
-#include "store/programfolder.h"
 #include "store/usererror.h"
 
 #include <QApplication>
@@ -20,11 +19,9 @@ void importBooks(QWidget *parent, Catalogue &catalogue)
 {
     filedialog::Options box;
     box.filter = QStringLiteral("旧版数据文件 (*.qmd *.mdb);;所有文件 (*)");
-    const QString chosen = filedialog::openFileName(parent, box);
-    programfolder::enter();
-    if (chosen.isEmpty())
+    const QString path = filedialog::openPath(parent, box);
+    if (path.isEmpty())
         return;
-    const QString path = QFileInfo(chosen).absoluteFilePath();
     if (QFileInfo(path) == QFileInfo(catalogue.path()))
         throw UserError(QStringLiteral("文件%1就是正在使用的数据文件，不能导入到它自己。").arg(describeFile(path)));
 
